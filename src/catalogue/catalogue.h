@@ -1,0 +1,79 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "params/param_list.h"
+
+namespace av {
+
+// Tests of a catalogue number against its limit(s).
+enum CatalogueTest : int { AtLeast = 0, AtMost = 1, Between = 2, Equal = 3 };
+
+// The 0.1 % allowance: test 0 1.001*x >= lower; 1 1.001*lower >= x;
+// 2 both bounds; 3 within 0.1 % of lower.
+bool within_limit(double lower, double upper, int test, double x);
+
+// The identification text of a record: text before the first '\', name after.
+// False (no text property) when nothing is left or there is no '\'.
+bool split_identity(std::string_view rest, std::string& text, std::string& name);
+
+struct CatalogueQuery {
+  int n = 0;                       // numbers per record
+  std::array<double, 10> lower{};  // limits
+  std::array<double, 10> upper{};
+  std::array<int, 10> tests{};
+};
+
+struct CatalogueMatch {
+  bool found = false;
+  std::array<double, 10> numbers{};  // the record's numbers, or the lower limits
+  std::vector<std::string> texts, names;  // up to 10 identification texts
+};
+
+// Searches one catalogue file in memory. Malformed record lines are reported
+// through `malformed` (line number, 1-based) and treated as not fitting.
+CatalogueMatch search_buffer(std::string_view contents, const CatalogueQuery& q,
+                             std::vector<int>* malformed = nullptr);
+
+// The look-ups. Each opens, reads and closes its file (found through the
+// data path), and returns a new component owned by the caller; when nothing
+// fits the part is built from the limits (find_transformer returns nullptr).
+class Catalogue {
+ public:
+  explicit Catalogue(Console& con) : con_(con) {}
+
+  CatalogueMatch search_catalogue(const std::string& file, const CatalogueQuery& q);
+
+  std::unique_ptr<ComponentParam> find_capacitor(std::string name, double vmin, double cmin,
+                                                 double iripple, double esr_max, std::string help);
+  std::unique_ptr<ComponentParam> find_esr_capacitor(std::string name, double vmin, double cmin,
+                                                     double iripple, double esr_min,
+                                                     double esr_max, std::string help);
+  std::unique_ptr<ComponentParam> find_general_capacitor(std::string name, double cmin,
+                                                         std::string help);
+  std::unique_ptr<ComponentParam> find_inductor(std::string name, double lmin, double imin,
+                                                std::string help);
+  std::unique_ptr<ComponentParam> find_inductor_exact(std::string name, double l, double imin,
+                                                      std::string help);
+  std::unique_ptr<ComponentParam> find_disc_inductor(std::string name, double lmax, double imin,
+                                                     std::string help);
+  std::unique_ptr<ComponentParam> find_transformer(std::string name, double nmin, double nmax,
+                                                   double lpmin, std::string help);
+  std::unique_ptr<ComponentParam> find_resistor(std::string name, double rmin, double tol_max,
+                                                std::string help);
+  std::unique_ptr<ComponentParam> find_comp_resistor(std::string name, double rmax,
+                                                     std::string help);
+  std::unique_ptr<ComponentParam> find_fast_diode(std::string name, double vmin, double imin,
+                                                  std::string help);
+  std::unique_ptr<ComponentParam> find_schottky_diode(std::string name, double vmin,
+                                                      double imin, std::string help);
+
+ private:
+  Console& con_;
+};
+
+}  // namespace av

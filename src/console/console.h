@@ -1,0 +1,75 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/backend.h"
+#include "console/colours.h"
+#include "console/data_path.h"
+#include "console/keys.h"
+#include "console/numbers.h"
+#include "console/printer.h"
+#include "console/screen.h"
+
+namespace av {
+
+// The program-wide console dialogue: the text screen, the colour table, the
+// message and status lines, questions, typed text and numbers, framed boxes,
+// the printer check, and the high-voltage switch. main creates one and hands
+// it down; tests create their own over a scripted back end.
+class Console {
+ public:
+  Console(Backend& backend, ColourTable colours, PrinterChannel& printer,
+          DataPath data = DataPath());
+
+  TextScreen screen;
+  Backend& backend;
+  ColourTable colours;
+  PrinterChannel& printer;
+  DataPath data;
+  const int rows;
+  const int columns = 80;
+  std::string last_message;
+  bool high_voltage_enabled = false;
+
+  // The colours of a screen element.
+  void use(Role role) { screen.set_colours(colours[role]); }
+
+  // Line and screen output (all on the whole screen).
+  void show_message(std::string_view text);
+  void show_status(std::string_view text);
+  void press_any_key(std::string_view text);
+  void clear_screen();
+  void blank_field(int x, int y, int n);
+  void draw_box(int x1, int y1, int x2, int y2);
+  void text_box(const std::vector<std::string>& lines);  // at most 23 lines
+  void write_eng(double x) { screen.write(eng_text(x)); }
+
+  // Keys and questions.
+  int get_key();  // ESC asks "Are you sure you want to exit?"
+  bool key_waiting() { return backend.key_waiting(); }
+  bool ask_yes_no(std::string_view prompt);
+  char ask_choice(std::string_view prompt, std::string_view letters);
+  std::string read_text(std::string_view prompt);
+  double read_number(std::string_view prompt);
+  double read_plain_number(std::string_view prompt);
+
+  // Writes the empty line that starts every print job; "Unable to access
+  // printer." and false when the printer cannot take it.
+  bool printer_ready();
+
+  void show_cursor(bool visible) { screen.set_cursor_visible(visible); }
+  void restore_text_mode();
+  // Ends the program: restores the terminal, then exits with `code`. Guarded
+  // against re-entry. A message, if any, goes to standard error.
+  [[noreturn]] void quit(int code, std::string_view message = {});
+
+  // Records the screen size and tests for the marker file "highvolt.doc" in
+  // the current directory.
+  void console_startup();
+
+ private:
+  double read_number_impl(std::string_view prompt, bool allow_suffix);
+};
+
+}  // namespace av

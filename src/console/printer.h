@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "console/text_io.h"
+
+namespace av {
+
+// The printer channel: a byte sink opened on a target for each print job.
+//   a path          - file or device, opened for appending, bytes unchanged
+//   "|COMMAND"      - the bytes go to the command's standard input; one
+//                     command per job, closed when the job ends
+//   ""              - "|lp -o raw" when lp is on the PATH, else no printer
+class PrinterChannel : public TextSink {
+ public:
+  explicit PrinterChannel(std::string target);
+  ~PrinterChannel() override;
+  PrinterChannel(const PrinterChannel&) = delete;
+  PrinterChannel& operator=(const PrinterChannel&) = delete;
+
+  // Opens the target for one job; false when it cannot be opened.
+  bool begin_job();
+  // Closes the job; false when the command failed or a write failed.
+  bool end_job();
+  bool write(std::string_view bytes) override;
+  bool flush() override;
+  bool in_job() const { return file_ != nullptr; }
+  const std::string& target() const { return target_; }
+
+ private:
+  std::string target_;
+  std::FILE* file_ = nullptr;
+  bool is_pipe_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace av

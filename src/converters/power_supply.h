@@ -1,0 +1,101 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "catalogue/catalogue.h"
+#include "console/console.h"
+#include "converters/schematic_request.h"
+#include "converters/stability.h"
+#include "params/param_list.h"
+
+namespace av {
+
+// Chip kinds, packages and output-voltage suffixes of the regulator family.
+enum : int { VR6605 = 0, VR4410 = 1, VR6610 = 2, VR6630 = 3, VR4430 = 4, VR6650 = 5 };
+enum : int { PackageK = 0, PackageT = 1, PackageN = 2, PackageM = 3 };
+enum : int { Suffix5 = 0, Suffix12 = 1, Suffix15 = 2, SuffixADJ = 3 };
+
+constexpr const char* kInputPrompt =
+    " Move with arrow keys.  Enter new values.  Press <END> when done";
+constexpr const char* kComponentPrompt =
+    " Enter new values.  Press <SPACE> to edit properties.  Press<END> when done.";
+
+// The converter object that every topology specialises: the four parameter
+// lists, the chosen regulator chip, the common inputs and the design
+// sequence. The main loop drives it only through the virtual operations.
+class power_supply {
+ public:
+  power_supply(Console& con, Catalogue& catalogue);
+  virtual ~power_supply() = default;
+  power_supply(const power_supply&) = delete;
+  power_supply& operator=(const power_supply&) = delete;
+
+  // --- virtual operations, in their fixed order ---
+  // Reads the body after the keyword line (and the flyback's outputs line).
+  // On a malformed file the reader is failed; the object must not be used.
+  virtual void load_design(LineReader& f) = 0;
+  // Writes the keyword line, the common part, then the topology's lines.
+  virtual void save_design(LineWriter& f) const = 0;
+  virtual void edit_inputs() = 0;
+  void design();  // the template, the same for every topology
+  virtual bool check_inputs() = 0;
+  virtual bool design_magnetics() = 0;
+  virtual bool check_switch() = 0;
+  virtual bool check_operation() = 0;
+  virtual void choose_comp() = 0;
+  virtual void select_components() = 0;
+  // The values show_schematic passes to the topology's layout.
+  virtual SchematicRequest schematic_request() const = 0;
+  // Title, print_part_list_body, form feed.
+  virtual void print_part_list(TextSink& out) = 0;
+  virtual Complex loop_gain(double omega) const = 0;
+  virtual void check_stability() = 0;
+  virtual void power_loss() = 0;
+  void thermal_dialog();  // the base's, for every topology
+  virtual void edit_components() = 0;
+
+  // --- static base routines ---
+  bool common_input_checks();
+  bool needs_military_part() const { return tamin < -40 || tamax > 125; }
+  std::string get_chip_name() const;
+  void load_chip_name(const std::string& line);
+  void save_common(LineWriter& f) const;
+  void load_common(LineReader& f);
+  void show_name() const;
+  void show_header() const;
+  void show_lists() const;  // show_list of inputs, limits, components
+  void print_part_list_body(TextSink& out) const;
+  void check_loop();
+  // A fresh "U1" entry named by the current chip.
+  void make_regulator_part();
+
+  std::string topology_name;
+  std::unique_ptr<ParamList> inputs;
+  std::unique_ptr<ParamList> limits;
+  std::unique_ptr<ComponentList> components;
+  std::unique_ptr<ParamList> misc;
+  std::unique_ptr<ComponentParam> regulator_part;
+  int suffix = SuffixADJ;
+  int package = PackageT;
+  int chip = VR6610;
+  int hv_option = 0;
+  double vinmin = 0, vinmax = 0, tamin = 0, tamax = 0;
+  double tj = 0, theta_ja = 0, crossover_freq = 0, phase_margin = 0, loop_dc_gain = 0;
+
+ protected:
+  // Fresh empty limits, components and misc lists.
+  void new_result_lists();
+  Console& con;
+  Catalogue& catalogue;
+
+ private:
+  // Thermal dialogue state (one thermal_dialog).
+  void get_package();
+  bool calc_min_sink();
+  void choose_package();
+  void sink_area_entry(bool sink_needed);
+  double sink_ra_ = -1, copper_area_ = 1;
+  char copper_weight_ = '2';
+};
+
+}  // namespace av

@@ -1,0 +1,77 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/text_io.h"
+
+namespace av {
+
+// The check of a RealValue: decides whether a typed number is accepted.
+enum class appfunction { af_true, af_pos, af_ge_zero, af_neg, af_false };
+
+// Runs the check; when it refuses, shows its message with press_any_key.
+bool apply_check(Console& con, appfunction check, double v);
+// "af_true", "af_pos", ... ; an impossible member ends the program with
+// "Illegal appfunction passed to af_to_name." (through `con`).
+std::string af_to_name(appfunction check);
+// The member of an exact, case-sensitive name; none for any other text.
+std::optional<appfunction> name_to_af(std::string_view name);
+
+// A parameter's value: a real with unit and check, or a choice of two letters.
+class Value {
+ public:
+  virtual ~Value() = default;
+  virtual void show(Console& con) const = 0;
+  // Lets the engineer change the value in place, starting with `key`; `key`
+  // is in/out. True when a new value was accepted.
+  virtual bool edit(Console& con, int& key, int x, int y, int width) = 0;
+  // The value block with its kind line ("Real" / "Boolean").
+  virtual void write(LineWriter& f) const = 0;
+  // The value block after its kind line; on a malformed block calls f.fail().
+  virtual void read(LineReader& f) = 0;
+  // The value and its unit, then CR LF.
+  virtual void print(TextSink& out) const = 0;
+};
+
+class RealValue : public Value {
+ public:
+  RealValue(double value, std::string unit, appfunction check)
+      : value(value), unit(std::move(unit)), check(check) {}
+  void show(Console& con) const override;
+  bool edit(Console& con, int& key, int x, int y, int width) override;
+  void write(LineWriter& f) const override;
+  void read(LineReader& f) override;
+  void print(TextSink& out) const override;
+
+  double value;
+  std::string unit;  // at most 20 characters
+  appfunction check;
+};
+
+class BooleanValue : public Value {
+ public:
+  BooleanValue(std::string letters, std::string text1, std::string text2)
+      : letters(std::move(letters)), text1(std::move(text1)), text2(std::move(text2)),
+        current(this->letters.empty() ? ' ' : this->letters[0]) {}
+  void show(Console& con) const override;
+  bool edit(Console& con, int& key, int x, int y, int width) override;
+  void write(LineWriter& f) const override;
+  void read(LineReader& f) override;
+  void print(TextSink& out) const override;
+  const std::string& text() const { return letters.empty() || current == letters[0] ? text1 : text2; }
+
+  std::string letters;  // two upper-case letters, e.g. "SF"
+  std::string text1, text2;
+  char current;
+};
+
+// Reads a kind line and its block: "Real", "Boolean" or "Nil" (no value,
+// nullptr). Any other kind line fails the reader and gives nullptr.
+std::unique_ptr<Value> read_value(LineReader& f);
+// Writes a value block, or "Nil" for no value.
+void write_value(LineWriter& f, const Value* v);
+
+}  // namespace av

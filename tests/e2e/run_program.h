@@ -1,0 +1,107 @@
+#pragma once
+// Runs the built program in a fresh working directory with a key script and
+// collects what it did: exit code, standard output and error, the screen-log
+// snapshots and the files it left behind.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace av::test {
+
+inline std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void spit(const std::filesystem::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+// A scratch working directory laid out like a fresh installation: the data/
+// files of the source tree copied in (highvolt.doc among them) unless
+// `with_data` is false.
+class WorkDir {
+ public:
+  explicit WorkDir(bool with_data = true) {
+    char tmpl[] = "/tmp/ampervale-e2e-XXXXXX";
+    path = mkdtemp(tmpl);
+    if (with_data) {
+      for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(AV_SOURCE_DIR) / "data"))
+        if (e.is_regular_file()) std::filesystem::copy_file(e.path(), path / e.path().filename());
+    }
+  }
+  ~WorkDir() {
+    std::error_code ec;
+    if (!std::getenv("AV_KEEP_WORKDIR")) std::filesystem::remove_all(path, ec);
+  }
+  std::filesystem::path path;
+};
+
+struct RunResult {
+  int exit_code = -1;
+  std::string out, err, log;
+  // Snapshots of the screen log, in order: each the rows of one screen.
+  std::vector<std::string> screens;
+  const std::string& last_screen() const {
+    static const std::string none;
+    return screens.empty() ? none : screens.back();
+  }
+  // True when some snapshot contains `text`.
+  bool any_screen_has(const std::string& text) const {
+    for (auto& s : screens)
+      if (s.find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+inline std::vector<std::string> split_screen_log(const std::string& log) {
+  std::vector<std::string> screens;
+  std::istringstream in(log);
+  std::string line, cur;
+  bool open = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("--- screen ", 0) == 0) {
+      if (open) screens.push_back(cur);
+      cur.clear();
+      open = true;
+    } else if (open) {
+      cur += line;
+      cur += '\n';
+    }
+  }
+  if (open) screens.push_back(cur);
+  return screens;
+}
+
+// Runs `ampervale --keys <script> --screen-log <log> [extra]` in `dir`.
+inline RunResult run_program(const std::filesystem::path& dir, const std::string& keys,
+                             const std::string& extra_args = "") {
+  auto keyfile = dir / ".keys.txt";
+  auto logfile = dir / ".screen.log";
+  auto outfile = dir / ".stdout";
+  auto errfile = dir / ".stderr";
+  spit(keyfile, keys);
+  std::filesystem::remove(logfile);
+  std::string cmd = "cd '" + dir.string() + "' && '" + std::string(AV_BINARY) + "' --keys '" +
+                    keyfile.string() + "' --screen-log '" + logfile.string() + "' " + extra_args +
+                    " >'" + outfile.string() + "' 2>'" + errfile.string() + "' </dev/null";
+  int status = std::system(cmd.c_str());
+  RunResult r;
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.out = slurp(outfile);
+  r.err = slurp(errfile);
+  r.log = slurp(logfile);
+  r.screens = split_screen_log(r.log);
+  return r;
+}
+
+}  // namespace av::test
