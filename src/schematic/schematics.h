@@ -1,0 +1,40 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+#include "console/text_io.h"
+#include "converters/schematic_request.h"
+
+namespace av {
+
+enum class GraphicsMode { Auto, Window, Sixel, Text, None };
+
+struct SchematicOptions {
+  GraphicsMode graphics = GraphicsMode::Auto;
+  std::string out_file;  // --schematic-out: .png .svg .pdf or .pbm, empty for none
+};
+
+class PrintBitmap;
+
+// Every schematic the program draws: into the print bitmap, on the best
+// display available when the engineer agrees to "Display schematic?", and
+// into the picture file when one is set.
+class Schematics {
+ public:
+  Schematics(Console& con, SchematicOptions options);
+  ~Schematics();
+
+  // The layout of `request`, drawn as described above.
+  void show(const SchematicRequest& request);
+  // The printing dialogue and the Epson or HP raster stream of the last
+  // schematic, to `printer`.
+  void print(TextSink& printer);
+  const PrintBitmap& bitmap() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace av
