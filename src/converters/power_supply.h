@@ -82,6 +82,23 @@ class power_supply {
   double vinmin = 0, vinmax = 0, tamin = 0, tamax = 0;
   double tj = 0, theta_ja = 0, crossover_freq = 0, phase_margin = 0, loop_dc_gain = 0;
 
+  // --- the thermal check's steps (thermal_dialog runs them in order) ---
+  // Package choice; may move the chip to the one that comes in that package.
+  void get_package();
+  // The weakest cooling that keeps the junction within its limit, into
+  // sink_ra (C/W, -1 for none needed) or copper_area (square inches); false
+  // when the design is not feasible in the package.
+  bool calc_min_sink();
+  // theta_ja (C/W) from package, chip, sink_ra, copper_area, copper_weight.
+  void choose_package();
+  // The engineer's actual heat sink or copper area.
+  void sink_area_entry(bool sink_needed);
+
+  // Thermal dialogue state (one thermal_dialog).
+  double sink_ra = -1;       // heat sink to ambient, C/W; -1 = no heat sink
+  double copper_area = 1;    // square inches
+  char copper_weight = '2';  // '1' 1/2 oz, '2' 1 oz, '3' 2 oz copper
+
  protected:
   // Fresh empty limits, components and misc lists.
   void new_result_lists();
@@ -89,13 +106,8 @@ class power_supply {
   Catalogue& catalogue;
 
  private:
-  // Thermal dialogue state (one thermal_dialog).
-  void get_package();
-  bool calc_min_sink();
-  void choose_package();
-  void sink_area_entry(bool sink_needed);
-  double sink_ra_ = -1, copper_area_ = 1;
-  char copper_weight_ = '2';
+  // A "U1" entry named by the current chip.
+  std::unique_ptr<ComponentParam> new_regulator_part() const;
 };
 
 }  // namespace av
