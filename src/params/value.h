@@ -9,13 +9,21 @@
 
 namespace av {
 
+// Texts are fixed-length fields: names and units 20 characters, help texts
+// 80, part texts 30. Longer texts are cut to the field.
+inline std::string clip_text(std::string text, std::size_t max) {
+  if (text.size() > max) text.resize(max);
+  return text;
+}
+
 // The check of a RealValue: decides whether a typed number is accepted.
 enum class appfunction { af_true, af_pos, af_ge_zero, af_neg, af_false };
 
 // Runs the check; when it refuses, shows its message with press_any_key.
 bool apply_check(Console& con, appfunction check, double v);
-// "af_true", "af_pos", ... ; an impossible member ends the program with
-// "Illegal appfunction passed to af_to_name." (through `con`).
+// "af_true", "af_pos", ... . A member outside the five cannot be made by
+// this program (the enum is scoped); should one appear it is written as
+// "af_false", the check that accepts nothing.
 std::string af_to_name(appfunction check);
 // The member of an exact, case-sensitive name; none for any other text.
 std::optional<appfunction> name_to_af(std::string_view name);
@@ -39,7 +47,7 @@ class Value {
 class RealValue : public Value {
  public:
   RealValue(double value, std::string unit, appfunction check)
-      : value(value), unit(std::move(unit)), check(check) {}
+      : value(value), unit(clip_text(std::move(unit), 20)), check(check) {}
   void show(Console& con) const override;
   bool edit(Console& con, int& key, int x, int y, int width) override;
   void write(LineWriter& f) const override;
@@ -54,14 +62,18 @@ class RealValue : public Value {
 class BooleanValue : public Value {
  public:
   BooleanValue(std::string letters, std::string text1, std::string text2)
-      : letters(std::move(letters)), text1(std::move(text1)), text2(std::move(text2)),
+      : letters(clip_text(std::move(letters), 2)),
+        text1(clip_text(std::move(text1), 20)),
+        text2(clip_text(std::move(text2), 20)),
         current(this->letters.empty() ? ' ' : this->letters[0]) {}
   void show(Console& con) const override;
   bool edit(Console& con, int& key, int x, int y, int width) override;
   void write(LineWriter& f) const override;
   void read(LineReader& f) override;
   void print(TextSink& out) const override;
-  const std::string& text() const { return letters.empty() || current == letters[0] ? text1 : text2; }
+  const std::string& text() const {
+    return letters.empty() || current == letters[0] ? text1 : text2;
+  }
 
   std::string letters;  // two upper-case letters, e.g. "SF"
   std::string text1, text2;

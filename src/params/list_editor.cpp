@@ -1,0 +1,169 @@
+// The list editor: a list drawn in its column, walked with the arrow keys,
+// values typed in place, and the pop-up of a part's value properties.
+#include "console/keys.h"
+#include "params/param_list.h"
+
+namespace av {
+
+namespace {
+
+// '  Vinmin =   10.00 V': the name right-aligned in 8 columns, the relation
+// between blanks, the value from column x + 11.
+void draw_line(Console& con, const Param& item) {
+  con.screen.goto_xy(item.x, item.y);
+  con.screen.write_field(item.name, 8);
+  con.screen.write_char(' ');
+  con.screen.write_char(static_cast<std::uint8_t>(item.relation));
+  con.screen.write_char(' ');
+  if (item.value) item.value->show(con);
+}
+
+void draw_in(Console& con, const Param& item, std::uint8_t fg, std::uint8_t bg) {
+  con.screen.set_fg(fg);
+  con.screen.set_bg(bg);
+  con.blank_field(item.x, item.y, item.width);
+  draw_line(con, item);
+}
+
+Param* neighbour(Param* current, int key) {
+  Param* next = nullptr;
+  switch (key) {
+    case key::Enter:
+    case key::Down:
+      next = current->down;
+      break;
+    case key::Up:
+      next = current->up;
+      break;
+    case key::Left:
+      next = current->left;
+      break;
+    case key::Right:
+      next = current->right;
+      break;
+    default:
+      break;
+  }
+  return next ? next : current;
+}
+
+// What a component list adds to the walk through a list.
+struct PartHooks {
+  virtual ~PartHooks() = default;
+  virtual bool takes(int key) const = 0;
+  // SPACE on the current item; true when its properties were changed.
+  virtual bool open(Console& con, Param& current) = 0;
+};
+
+bool walk(Console& con, ParamList& list, PartHooks* parts) {
+  bool result = false;
+  show_list(con, list);
+  for (const auto& p : list.items()) p->changed = false;
+  Param* current = list.head();
+  if (current) highlight_item(con, *current);
+  con.show_message(list.prompt);
+  int key;
+  do {
+    key = con.get_key();
+    if (key == key::NoInput) break;  // no key can ever come: as END
+    if (!current) continue;
+    if (parts && parts->takes(key)) {
+      highlight_item(con, *current);
+      if (parts->open(con, *current)) result = true;
+      show_list(con, list);
+      highlight_item(con, *current);
+      con.show_message(list.prompt);
+      continue;
+    }
+    bool accepted = current->value && current->value->edit(con, key, current->x + 11, current->y,
+                                                           current->width - 11);
+    if (accepted) {
+      current->changed = true;
+      result = true;
+      draw_item(con, *current);
+      current = neighbour(current, key);
+      highlight_item(con, *current);
+      con.show_message(list.prompt);
+    } else {
+      con.show_message(list.prompt);
+      draw_item(con, *current);
+      current = neighbour(current, key);
+      highlight_item(con, *current);
+    }
+  } while (key != key::End);
+  if (current) draw_item(con, *current);
+  con.show_status("");
+  return result;
+}
+
+struct ComponentHooks : PartHooks {
+  bool takes(int key) const override { return key == key::Space; }
+  bool open(Console& con, Param& current) override {
+    auto* cp = dynamic_cast<ComponentParam*>(&current);
+    if (!cp) {
+      // A plain parameter in a component list has nothing to open.
+      con.press_any_key("This part has no properties to edit.");
+      return false;
+    }
+    if (!edit_properties(con, *cp)) return false;
+    cp->props_changed = true;
+    return true;
+  }
+};
+
+}  // namespace
+
+void show_list(Console& con, const ParamList& list) {
+  con.screen.window(list.x1, list.y1, list.x2, list.y2);
+  con.screen.set_fg(list.fg);
+  con.screen.set_bg(list.bg);
+  con.screen.clear_window();
+  con.screen.full_window();
+  for (const auto& p : list.items()) draw_item(con, *p);
+}
+
+void draw_item(Console& con, const Param& item) { draw_in(con, item, item.fg, item.bg); }
+
+void highlight_item(Console& con, const Param& item) {
+  draw_in(con, item, item.bg, item.fg);
+  con.show_status(item.help);
+}
+
+bool ParamList::edit(Console& con) { return walk(con, *this, nullptr); }
+
+bool ComponentList::edit(Console& con) {
+  for (const auto& p : items_)
+    if (auto* cp = dynamic_cast<ComponentParam*>(p.get())) cp->props_changed = false;
+  ComponentHooks hooks;
+  bool result = walk(con, *this, &hooks);
+  if (result) {
+    // An edited part is no longer the catalogue part it was.
+    for (const auto& p : items_) {
+      auto* cp = dynamic_cast<ComponentParam*>(p.get());
+      if (cp && (cp->changed || cp->props_changed)) clear_text_properties(*cp);
+    }
+  }
+  return result;
+}
+
+bool edit_properties(Console& con, ComponentParam& cp) {
+  int n = static_cast<int>(cp.value_properties.size());
+  if (n == 0) {
+    con.press_any_key("This part has no properties to edit.");
+    return false;
+  }
+  // The pop-up opens right under the part, pushed up so that it ends above
+  // the status line.
+  ParamList popup(cp.x, cp.x + cp.width - 1, imin(cp.y + 1, con.rows - 1 - n),
+                  imin(cp.y + n, con.rows - 2), con.colours[Role::PopUp],
+                  " Move with arrow keys.  Edit property values and press <END> when done.");
+  // The pop-up's items hold the properties' own value objects while it is
+  // open, so what is typed there changes the properties; they go back after.
+  for (ValueProperty& p : cp.value_properties) popup.add(p.name, std::move(p.value), p.help);
+  bool result = popup.edit(con);
+  for (std::size_t i = 0; i < cp.value_properties.size(); ++i)
+    cp.value_properties[i].value = std::move(popup.items()[i]->value);
+  return result;
+}
+
+}  // namespace av

@@ -1,0 +1,164 @@
+#include "params/value.h"
+
+#include "params/block_lines.h"
+
+namespace av {
+
+bool apply_check(Console& con, appfunction check, double v) {
+  switch (check) {
+    case appfunction::af_true:
+      return true;
+    case appfunction::af_pos:
+      if (v > 0) return true;
+      con.press_any_key("This value must be > 0");
+      return false;
+    case appfunction::af_ge_zero:
+      if (v >= 0) return true;
+      con.press_any_key("This value must be >= 0");
+      return false;
+    case appfunction::af_neg:
+      if (v < 0) return true;
+      con.press_any_key("This value must be < 0");
+      return false;
+    case appfunction::af_false:
+      break;
+  }
+  // af_false, and anything that is none of the five, accepts nothing.
+  con.press_any_key("This value may not be changed here.");
+  return false;
+}
+
+std::string af_to_name(appfunction check) {
+  switch (check) {
+    case appfunction::af_true:
+      return "af_true";
+    case appfunction::af_pos:
+      return "af_pos";
+    case appfunction::af_ge_zero:
+      return "af_ge_zero";
+    case appfunction::af_neg:
+      return "af_neg";
+    case appfunction::af_false:
+      break;
+  }
+  return "af_false";
+}
+
+std::optional<appfunction> name_to_af(std::string_view name) {
+  if (name == "af_true") return appfunction::af_true;
+  if (name == "af_pos") return appfunction::af_pos;
+  if (name == "af_ge_zero") return appfunction::af_ge_zero;
+  if (name == "af_neg") return appfunction::af_neg;
+  if (name == "af_false") return appfunction::af_false;
+  return std::nullopt;
+}
+
+// --- RealValue ---
+
+void RealValue::show(Console& con) const {
+  con.write_eng(value);
+  con.screen.write(unit);
+}
+
+void RealValue::write(LineWriter& f) const {
+  f.line("Real");
+  f.line(format_real17(value));
+  f.line(unit);
+  f.line(af_to_name(check));
+}
+
+void RealValue::read(LineReader& f) {
+  std::string line;
+  double v = 0;
+  if (!block::line(f, line, "Value")) return;
+  if (!read_real(line, v)) {
+    block::malformed(f, "Unreadable number \"" + line + "\"");
+    return;
+  }
+  std::string u;
+  if (!block::text(f, u, 20, "Unit")) return;
+  std::string name;
+  if (!block::line(f, name, "Check name")) return;
+  std::optional<appfunction> af = name_to_af(name);
+  if (!af) {
+    f.fail("Illegal appfunction name passed to name_to_af:" + name, /*fatal=*/true);
+    return;
+  }
+  // Only a whole block changes the value.
+  value = v;
+  unit = std::move(u);
+  check = *af;
+}
+
+void RealValue::print(TextSink& out) const { out.line(eng_text(value) + unit); }
+
+// --- BooleanValue ---
+
+void BooleanValue::show(Console& con) const { con.screen.write(text()); }
+
+bool BooleanValue::edit(Console&, int& key, int, int, int) {
+  int upper = (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
+  if (upper < 'A' || upper > 'Z') return false;
+  if (letters.find(static_cast<char>(upper)) == std::string::npos) return false;
+  current = static_cast<char>(upper);
+  return true;
+}
+
+void BooleanValue::write(LineWriter& f) const {
+  f.line("Boolean");
+  f.line(std::string(1, current));
+  f.line(letters);
+  f.line(text1);
+  f.line(text2);
+}
+
+void BooleanValue::read(LineReader& f) {
+  std::string state, two, t1, t2;
+  if (!block::line(f, state, "Boolean state")) return;
+  if (state.empty()) {
+    block::malformed(f, "Empty Boolean state");
+    return;
+  }
+  if (!block::line(f, two, "Boolean letters")) return;
+  if (two.size() < 2) {
+    block::malformed(f, "Boolean letters \"" + two + "\"");
+    return;
+  }
+  if (!block::text(f, t1, 20, "Boolean text") || !block::text(f, t2, 20, "Boolean text")) return;
+  current = state[0];
+  letters = two.substr(0, 2);
+  text1 = std::move(t1);
+  text2 = std::move(t2);
+}
+
+void BooleanValue::print(TextSink& out) const { out.line(text()); }
+
+// --- value blocks ---
+
+std::unique_ptr<Value> read_value(LineReader& f) {
+  std::string kind;
+  if (!block::line(f, kind, "Value kind")) return nullptr;
+  std::unique_ptr<Value> v;
+  if (kind == "Real") {
+    v = std::make_unique<RealValue>(0, "", appfunction::af_false);
+  } else if (kind == "Boolean") {
+    v = std::make_unique<BooleanValue>("", "", "");
+  } else if (kind == "Nil") {
+    return nullptr;
+  } else {
+    block::malformed(f, "Unknown value kind \"" + kind + "\"");
+    return nullptr;
+  }
+  v->read(f);
+  if (f.failed()) return nullptr;
+  return v;
+}
+
+void write_value(LineWriter& f, const Value* v) {
+  if (v)
+    v->write(f);
+  else
+    f.line("Nil");
+}
+
+}  // namespace av
