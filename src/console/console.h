@@ -70,6 +70,10 @@ class Console {
 
  private:
   double read_number_impl(std::string_view prompt, bool allow_suffix);
+  // One frame character at an absolute place; nothing outside the screen.
+  void put_char(int x, int y, std::uint8_t ch);
+
+  bool quitting_ = false;
 };
 
 }  // namespace av

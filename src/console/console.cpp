@@ -1,0 +1,290 @@
+#include "console/console.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace av {
+
+namespace {
+
+int upper(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
+bool is_letter(int key) { return (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z'); }
+bool is_digit(int key) { return key >= '0' && key <= '9'; }
+bool is_prefix_letter(int key) {
+  switch (key) {
+    case 'K': case 'M': case 'N': case 'P': case 'U':
+    case 'k': case 'm': case 'n': case 'p': case 'u':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Texts are at most 255 characters long; typing stops there.
+constexpr std::size_t kMaxText = 255;
+
+}  // namespace
+
+Console::Console(Backend& backend_, ColourTable colours_, PrinterChannel& printer_, DataPath data_)
+    : screen(backend_.rows()),
+      backend(backend_),
+      colours(colours_),
+      printer(printer_),
+      data(std::move(data_)),
+      rows(screen.rows()) {}
+
+void Console::show_message(std::string_view text) {
+  screen.full_window();
+  use(Role::Message);
+  screen.goto_xy(1, 1);
+  screen.clear_eol();
+  screen.write(text);
+  last_message = std::string(text);
+}
+
+void Console::show_status(std::string_view text) {
+  screen.full_window();
+  use(Role::Status);
+  screen.goto_xy(1, rows);
+  screen.write_blanks(68);
+  screen.goto_xy(2, rows);
+  // A help text longer than the row stops at its last column: going on
+  // would wrap below the last row and scroll the whole screen.
+  screen.write(text.substr(0, static_cast<std::size_t>(columns - 1)));
+}
+
+void Console::press_any_key(std::string_view text) {
+  screen.full_window();
+  use(Role::PressAnyKey);
+  screen.goto_xy(1, 1);
+  screen.clear_eol();
+  screen.write(text);
+  screen.write("  Press any key to continue.");
+  screen.write("\x07");
+  get_key();
+}
+
+void Console::clear_screen() {
+  screen.full_window();
+  use(Role::InputList);
+  screen.clear_window();
+  show_message("");
+  show_status("");
+}
+
+void Console::blank_field(int x, int y, int n) {
+  screen.full_window();
+  screen.goto_xy(x, y);
+  screen.write_blanks(n);
+}
+
+void Console::put_char(int x, int y, std::uint8_t ch) {
+  if (x < 1 || y < 1 || x > columns || y > rows) return;
+  screen.goto_xy(x, y);
+  screen.write_char(ch);
+}
+
+void Console::draw_box(int x1, int y1, int x2, int y2) {
+  // Clear the inside and the frame in the current colours; only the part
+  // that lies on the screen.
+  int cx1 = std::max(x1, 1), cy1 = std::max(y1, 1);
+  int cx2 = std::min(x2, columns), cy2 = std::min(y2, rows);
+  if (cx1 <= cx2 && cy1 <= cy2) {
+    screen.window(cx1, cy1, cx2, cy2);
+    screen.clear_window();
+  }
+  screen.full_window();
+  // Double-line frame: 201 205 187 on top, 186 at the sides, 200 205 188 below.
+  put_char(x1, y1, 201);
+  for (int x = x1 + 1; x <= x2 - 1; ++x) put_char(x, y1, 205);
+  put_char(x2, y1, 187);
+  put_char(x1, y2, 200);
+  for (int x = x1 + 1; x <= x2 - 1; ++x) put_char(x, y2, 205);
+  put_char(x2, y2, 188);
+  for (int y = y1 + 1; y <= y2 - 1; ++y) {
+    put_char(x1, y, 186);
+    put_char(x2, y, 186);
+  }
+}
+
+void Console::text_box(const std::vector<std::string>& lines) {
+  const int n = static_cast<int>(std::min<std::size_t>(lines.size(), 23));
+  int w = 0;
+  for (int i = 0; i < n; ++i) w = std::max(w, static_cast<int>(lines[i].size()));
+  const int left = (columns - w) / 2 - 1;
+  const int right = (columns + w) / 2 + 2;
+  const int top = rows - n - 3;
+  const int bottom = rows - 2;
+  use(Role::TextBox);
+  draw_box(left, top, right, bottom);
+  for (int i = 1; i <= n; ++i) {
+    screen.goto_xy(std::max(left + 2, 1), top + i);
+    screen.write(lines[i - 1]);
+  }
+}
+
+int Console::get_key() {
+  if (screen.take_bell()) backend.bell();
+  int k = backend.read_key(screen);
+  if (k == key::NoInput) quit(3);
+  if (k == 0) {
+    // An extended key in its two-code form: 0, then the scan code.
+    int scan = backend.read_key(screen);
+    if (scan == key::NoInput) quit(3);
+    k = (scan + 128) % 256;
+  }
+  if (k == key::Esc) {
+    const std::string remembered = last_message;
+    if (ask_yes_no("Are you sure you want to exit?")) {
+      restore_text_mode();
+      quit(0);
+    }
+    show_message(remembered);
+    return key::Esc;
+  }
+  return k;
+}
+
+bool Console::ask_yes_no(std::string_view prompt) {
+  const std::string question = std::string(prompt) + " (Y/N)";
+  for (;;) {
+    show_message(question);
+    int k = upper(get_key());
+    if (k == 'Y') return true;
+    if (k == 'N') return false;
+  }
+}
+
+char Console::ask_choice(std::string_view prompt, std::string_view letters) {
+  std::string question(prompt);
+  question += '(';
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    if (i > 0) question += '/';
+    question += letters[i];
+  }
+  question += ')';
+  show_message(question);
+  if (letters.empty()) return 0;
+  for (;;) {
+    int k = upper(get_key());
+    if (k > 0 && k < 256 && letters.find(static_cast<char>(k)) != std::string_view::npos)
+      return static_cast<char>(k);
+  }
+}
+
+std::string Console::read_text(std::string_view prompt) {
+  std::string text;
+  show_message(prompt);
+  int k;
+  do {
+    k = get_key();
+    if (is_digit(k) || is_letter(k) || k == ':' || k == '\\') {
+      if (text.size() < kMaxText) text += static_cast<char>(k);
+    } else if (k == key::Backspace && !text.empty()) {
+      text.pop_back();
+    }
+    show_message(std::string(prompt) + text);
+  } while (k != key::Enter);
+  return text;
+}
+
+double Console::read_number(std::string_view prompt) { return read_number_impl(prompt, true); }
+
+double Console::read_plain_number(std::string_view prompt) {
+  return read_number_impl(prompt, false);
+}
+
+// The typed number passes through three states: nothing typed yet, a number
+// (digits, one point, a leading minus), and after an engineering prefix the
+// letters of a unit (4.7uF, 10kHz).
+double Console::read_number_impl(std::string_view prompt, bool allow_suffix) {
+  enum class State { Empty, Number, Suffix };
+  State state = State::Empty;
+  std::string buffer;
+  for (;;) {
+    show_message(std::string(prompt) + buffer);
+    const int k = get_key();
+    if (k == key::Enter) {
+      if (state == State::Empty) show_message("Please enter a valid number: ");
+      break;
+    }
+    const bool room = buffer.size() < kMaxText;
+    switch (state) {
+      case State::Empty:
+      case State::Number:
+        if (k == '.') {
+          if (buffer.find('.') == std::string::npos && room) buffer += '.';
+          state = State::Number;
+        } else if (is_digit(k)) {
+          if (room) buffer += static_cast<char>(k);
+          state = State::Number;
+        } else if (state == State::Empty) {
+          if (k == '-') {
+            buffer += '-';
+            state = State::Number;
+          } else if (k == key::Backspace) {
+            show_message("Please enter a valid number: ");
+          }
+        } else if (k == key::Backspace) {
+          buffer.pop_back();
+          if (buffer.empty()) state = State::Empty;
+        } else if (allow_suffix && is_prefix_letter(k) && room) {
+          buffer += static_cast<char>(k);
+          state = State::Suffix;
+        }
+        break;
+      case State::Suffix:
+        if (k == key::Backspace) {
+          buffer.pop_back();
+          if (buffer.empty()) {
+            state = State::Empty;
+          } else if (!is_letter(static_cast<unsigned char>(buffer.back()))) {
+            state = State::Number;
+          }
+        } else if (is_letter(k) && room) {
+          buffer += static_cast<char>(k);
+        }
+        break;
+    }
+  }
+  const double value = parse_number(buffer);
+  show_message("");
+  return value;
+}
+
+bool Console::printer_ready() {
+  bool ok = printer.begin_job();
+  if (ok) ok = printer.line() && printer.flush();
+  if (!ok) {
+    if (printer.in_job()) printer.end_job();
+    press_any_key("Unable to access printer.");
+    return false;
+  }
+  return true;
+}
+
+void Console::restore_text_mode() { backend.restore(); }
+
+void Console::quit(int code, std::string_view message) {
+  if (quitting_) std::_Exit(code);
+  quitting_ = true;
+  backend.restore();
+  if (!message.empty()) {
+    std::fwrite(message.data(), 1, message.size(), stderr);
+    std::fputc('\n', stderr);
+  }
+  std::fflush(stderr);
+  std::exit(code);
+}
+
+void Console::console_startup() {
+  // The marker file present means the high-voltage regulator versions have
+  // not been enabled for this installation.
+  std::ifstream marker("highvolt.doc");
+  high_voltage_enabled = !marker.is_open();
+  screen.set_cursor_visible(false);
+}
+
+}  // namespace av
