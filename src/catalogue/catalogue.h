@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,7 +31,7 @@ struct CatalogueQuery {
 
 struct CatalogueMatch {
   bool found = false;
-  std::array<double, 10> numbers{};  // the record's numbers, or the lower limits
+  std::array<double, 10> numbers{};       // the record's numbers, or the lower limits
   std::vector<std::string> texts, names;  // up to 10 identification texts
 };
 
@@ -38,6 +39,15 @@ struct CatalogueMatch {
 // through `malformed` (line number, 1-based) and treated as not fitting.
 CatalogueMatch search_buffer(std::string_view contents, const CatalogueQuery& q,
                              std::vector<int>* malformed = nullptr);
+
+// Reads a whole catalogue file in one go; false when it cannot be opened or
+// read.
+bool read_catalogue_file(const std::filesystem::path& path, std::string& contents);
+
+// The notice for records whose numbers could not be read (line numbers
+// 1-based, in file order), e.g. "Unreadable numbers in cap.cmp line 17; part
+// skipped."
+std::string unreadable_lines_message(const std::string& file, const std::vector<int>& lines);
 
 // The look-ups. Each opens, reads and closes its file (found through the
 // data path), and returns a new component owned by the caller; when nothing
@@ -51,8 +61,8 @@ class Catalogue {
   std::unique_ptr<ComponentParam> find_capacitor(std::string name, double vmin, double cmin,
                                                  double iripple, double esr_max, std::string help);
   std::unique_ptr<ComponentParam> find_esr_capacitor(std::string name, double vmin, double cmin,
-                                                     double iripple, double esr_min,
-                                                     double esr_max, std::string help);
+                                                     double iripple, double esr_min, double esr_max,
+                                                     std::string help);
   std::unique_ptr<ComponentParam> find_general_capacitor(std::string name, double cmin,
                                                          std::string help);
   std::unique_ptr<ComponentParam> find_inductor(std::string name, double lmin, double imin,
@@ -69,8 +79,8 @@ class Catalogue {
                                                      std::string help);
   std::unique_ptr<ComponentParam> find_fast_diode(std::string name, double vmin, double imin,
                                                   std::string help);
-  std::unique_ptr<ComponentParam> find_schottky_diode(std::string name, double vmin,
-                                                      double imin, std::string help);
+  std::unique_ptr<ComponentParam> find_schottky_diode(std::string name, double vmin, double imin,
+                                                      std::string help);
 
  private:
   Console& con_;
