@@ -1,0 +1,221 @@
+// The buck's inputs and the first half of its design: input limits, the
+// inductor and operating mode, the peak switch current and the chip choice.
+#include "converters/buck/buck.h"
+
+#include <cmath>
+#include <memory>
+
+namespace av {
+
+namespace {
+
+constexpr double kSwitchingFrequency = 52000;  // Hz
+constexpr double kSwitchDrop = 1.1;            // V, saturated switch
+constexpr double kSmallChipCurrent = 0.65;     // A, below this the VR6605 suffices
+
+// Inductances are kept in whole microhenries (the fraction is dropped after
+// adding one half).
+double round_to_microhenries(double l) { return std::trunc(l * 1000000 + 0.5) * 0.000001; }
+
+std::unique_ptr<BooleanValue> mode_value(bool continuous) {
+  auto v = std::make_unique<BooleanValue>("CD", "Continuous", "Discontinuous");
+  if (!continuous) v->current = 'D';
+  return v;
+}
+
+}  // namespace
+
+buck::buck(Console& con, Catalogue& catalogue) : power_supply(con, catalogue) {
+  topology_name = "Buck";
+  inputs->add("Vout", std::make_unique<RealValue>(0, "V", appfunction::af_pos),
+              "Nominal output voltage");
+  inputs->add("Ilmax", std::make_unique<RealValue>(0, "A", appfunction::af_pos),
+              "Maximum load current");
+  inputs->add("Diode", std::make_unique<BooleanValue>("SF", "Schottky", "Fast"),
+              "Rectifier diode type: Schottky (type S) or Fast (type F)");
+  chip = VR6610;
+  package = PackageT;
+  suffix = SuffixADJ;
+}
+
+void buck::edit_inputs() {
+  inputs->edit(con);
+  vinmin = get_real(*inputs, "Vinmin");
+  vinmax = get_real(*inputs, "Vinmax");
+  vout = get_real(*inputs, "Vout");
+  if (nearly_equal(vout, 5)) {
+    suffix = Suffix5;
+  } else if (nearly_equal(vout, 12)) {
+    suffix = Suffix12;
+  } else if (nearly_equal(vout, 15)) {
+    suffix = Suffix15;
+  } else {
+    suffix = SuffixADJ;
+  }
+  ilmax = get_real(*inputs, "Ilmax");
+  const Param* diode = inputs->find("Diode");
+  const BooleanValue* kind = diode ? diode->boolean() : nullptr;
+  if (kind && kind->current == 'F') {
+    vd = 0.8;
+    diode_fast = 1;
+  } else {
+    vd = 0.5;
+    diode_fast = 0;
+  }
+  tamax = get_real(*inputs, "Tamax");
+  tamin = get_real(*inputs, "Tamin");
+  // A chip moved by an earlier switch check never survives a change of inputs.
+  if (needs_military_part()) {
+    chip = VR4410;
+    package = PackageK;
+  } else {
+    chip = VR6610;
+    package = PackageT;
+  }
+}
+
+bool buck::check_inputs() {
+  bool ok = common_input_checks();
+  if (vinmin < 7) {
+    con.press_any_key("Vinmin must be >= 7V");
+    ok = false;
+  }
+  if (con.high_voltage_enabled) {
+    hv_option = vinmax > 40 ? 1 : 0;
+    if (vinmax > 60) {
+      con.press_any_key("Vinmax must be <= 60V");
+      ok = false;
+    }
+  } else if (vinmax > 40) {
+    con.press_any_key("Vinmax must be <= 40V");
+    ok = false;
+  }
+  if (ilmax > 3.5) {
+    con.press_any_key("Ilmax must be <= 3.5A");
+    ok = false;
+  }
+  if (ilmax == 0) {
+    con.press_any_key("Ilmax must be > 0");
+    ok = false;
+  }
+  if (vout > vinmin - 2) {
+    con.press_any_key("Vout must be <= Vinmin - 2V");
+    ok = false;
+  }
+  if (vinmax - 1 > 11 * (vout + vd)) {
+    con.press_any_key("Vinmax - 1 MUST BE <= 11*(Vout + Vd)");
+    ok = false;
+  }
+  if (vout < 1.235) {
+    con.press_any_key("Vout must be >= 1.235v");
+    ok = false;
+  }
+  return ok;
+}
+
+bool buck::design_magnetics() {
+  const double f = kSwitchingFrequency;
+  // Duty cycle at Vinmax with the inductor current flowing all period.
+  const double continuous_duty = (vout + vd) / (vinmax - kSwitchDrop + vd);
+  auto add_inductor_row = [this] {
+    limits->add("L", std::make_unique<RealValue>(inductance, "H", appfunction::af_pos),
+                "Minimum inductor value");
+  };
+
+  if (con.ask_yes_no("Use standard inductor?")) {
+    user_inductor = 0;
+    if (ilmax > 0.5) {
+      ripple = 0.3 * ilmax;
+    } else if (ilmax >= 0.1) {
+      ripple = (1 - ilmax) * ilmax;
+    } else {
+      ripple = 0.9 * ilmax;
+    }
+    inductance = round_to_microhenries((vinmax - vout) * vout / (ripple * f * vinmax));
+    duty = continuous_duty;
+    add_inductor_row();
+  } else {
+    if (con.ask_choice("Please specify inductance(L) or ripple current(I) ", "LI") == 'L') {
+      // A typed inductance of zero or less has no physical meaning and would
+      // carry a NaN peak current past the switch check: ask again.
+      for (;;) {
+        inductance = con.read_number("Input inductance in Henrys: ");
+        if (inductance > 0) break;
+        con.press_any_key("Inductance must be > 0");
+      }
+      add_inductor_row();
+      ripple = (vinmax - vout) * vout / (inductance * f * vinmax);
+      if (2 * ilmax < ripple) {
+        duty = ripple * inductance * f / (vinmax - vout - kSwitchDrop);
+      } else {
+        duty = continuous_duty;
+      }
+    } else {
+      for (;;) {
+        ripple = con.read_number("Input ripple current in Amps: ");
+        if (ripple > 3.5) {
+          con.press_any_key("Ripple current must be <= 3.5A");
+        } else if (ripple <= 0) {
+          con.press_any_key("Ripple current must be > 0");
+        } else {
+          break;
+        }
+      }
+      if (2 * ilmax < ripple) {
+        // The inductor current falls to zero within the period at full load.
+        inductance = round_to_microhenries(2 * ilmax * vout * (vinmax - vout) /
+                                           (ripple * ripple * f * vinmax));
+        duty = ripple * inductance * f / (vinmax - vout - kSwitchDrop);
+      } else {
+        inductance = round_to_microhenries((vinmax - vout) * vout / (ripple * f * vinmax));
+        duty = continuous_duty;
+      }
+      add_inductor_row();
+    }
+    user_inductor = 1;
+  }
+
+  // Critical inductance at full load: L*f*I/Vout against (1 - D)/2.
+  continuous = inductance * f * ilmax / vout > (1 - duty) / 2 ? 1 : 0;
+  set_relation(*limits, "L", continuous ? '>' : '<');
+  limits->add("Mode", mode_value(continuous), "");
+  misc->add("Mode", mode_value(continuous), "Continuous vs. discontinuous mode of operation");
+  return true;
+}
+
+bool buck::check_switch() {
+  const double f = kSwitchingFrequency;
+  iswlimit = 1.3;
+  duty = (vout + vd) / (vinmax - kSwitchDrop + vd);
+  double peak;
+  if (continuous) {
+    ripple = (vinmax - vout) * vout / (inductance * f * vinmax);
+    peak = iswpeak = ilmax + ripple / 2;
+    misc->add("Peak switch current", std::make_unique<RealValue>(peak, "A", appfunction::af_true),
+              "");
+    limits->add("Iswpeak", std::make_unique<RealValue>(peak, "A", appfunction::af_true), "");
+  } else {
+    // Triangular current pulses: the peak that delivers Ilmax on average.
+    peak = ripple = std::sqrt(2 * vout * (vinmax - vout) * ilmax / (inductance * f * vinmax));
+    misc->add("Peak switch current", std::make_unique<RealValue>(peak, "A", appfunction::af_true),
+              "");
+  }
+  if (chip == VR6610) {  // the military VR4410 is never changed
+    if (peak < kSmallChipCurrent) {
+      chip = VR6605;
+      package = PackageN;
+    } else if (peak > iswlimit) {
+      chip = VR6630;
+      iswlimit = 3.5;
+    }
+  }
+  if (!(peak <= iswlimit)) {  // a peak that cannot be computed is refused too
+    con.press_any_key("Maximum switch current of " + fixed(iswlimit, 3, 1) + "A exceeded.");
+    return false;
+  }
+  return true;
+}
+
+bool buck::check_operation() { return true; }
+
+}  // namespace av

@@ -1,0 +1,61 @@
+#pragma once
+#include "converters/power_supply.h"
+
+namespace av {
+
+// The step-down converter: one regulator of the family, an inductor, a catch
+// diode, input and output capacitors and, for the adjustable chip, a feedback
+// divider. Switches at a fixed 52 kHz.
+class buck : public power_supply {
+ public:
+  buck(Console& con, Catalogue& catalogue);
+
+  void load_design(LineReader& f) override;
+  void save_design(LineWriter& f) const override;
+  void edit_inputs() override;
+  bool check_inputs() override;
+  bool design_magnetics() override;
+  bool check_switch() override;
+  bool check_operation() override;
+  void choose_comp() override;
+  void select_components() override;
+  SchematicRequest schematic_request() const override;
+  void print_part_list(TextSink& out) override;
+  Complex loop_gain(double omega) const override;
+  void check_stability() override;
+  void power_loss() override;
+  void edit_components() override;
+
+  // Fields in declaration order. Reals are in SI units (V, A, H, F, Ohm).
+  double vout = 0;     // nominal output voltage
+  double ilmax = 0;    // maximum load current
+  double vripple = 0;  // estimated output ripple voltage
+  int diode_fast = 0;  // 1 fast-recovery, 0 Schottky
+  double ripple = 0;   // inductor ripple current p-p; peak switch current when discontinuous
+  int continuous = 0;  // 1 when the inductor current never falls to zero at full load
+  double inductance = 0;
+  double reserved_1 = 0;  // only carried through the design file
+  double r1 = 0, r2 = 0;  // feedback divider (adjustable chip only)
+  double cout_min = 0;
+  double esr_max = 0, esr_min = 0;  // output-capacitor ESR window
+  double cin_min = 0;
+  double est_vin = 0;      // input voltage at which the output ripple current is estimated
+  double gain_factor = 0;  // error-amplifier gain G: 51 for -5/-ADJ, 74 for -12/-15
+  double reserved_2 = 0;   // only carried through the design file
+  double est_current = 0;  // ripple current through the output capacitor
+  double iswpeak = 0;      // peak switch current, continuous mode
+  double iswlimit = 0;     // switch current limit of the chosen chip
+  double duty = 0;         // duty cycle at Vinmax
+  int user_inductor = 0;   // 1 when the engineer gave L or the ripple current
+  double vd = 0.5;         // catch-diode forward drop
+  // Loop-model constants (angular frequencies in rad/s, rl in Ohm); set by
+  // check_stability, read by loop_gain.
+  double w_pole = 0, w_esr = 0, k_cont = 0, k_disc = 0, rl = 0, q_ratio = 0;
+
+ private:
+  // The output capacitor for a minimum capacitance of `c`, with the other
+  // limits of the design (ESR window or maximum ESR by mode).
+  std::unique_ptr<ComponentParam> find_output_capacitor(double c);
+};
+
+}  // namespace av

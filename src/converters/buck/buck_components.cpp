@@ -1,0 +1,340 @@
+// The buck's limit values, its parts from the catalogues, its loop and
+// dissipation models, the recomputation after component edits, and what it
+// hands to the schematic and the part list.
+#include <cmath>
+#include <memory>
+
+#include "converters/buck/buck.h"
+
+namespace av {
+
+namespace {
+
+constexpr double kSwitchingFrequency = 52000;  // Hz
+constexpr double kSwitchDrop = 1.1;            // V
+constexpr double kReference = 1.235;           // V, feedback reference
+constexpr double kPoleContinuous = 94247.7796077;     // rad/s, 2*pi*15 kHz
+constexpr double kPoleDiscontinuous = 62831.8530718;  // rad/s, 2*pi*10 kHz
+
+// Voltage rating an output capacitor needs: 20 % above Vout plus one volt,
+// in whole volts.
+double output_cap_voltage(double vout) { return std::trunc(1.2 * vout + 1); }
+
+// Output voltage over reference voltage, less one: the divider ratio R1/R2.
+double divider_ratio(double vout) { return vout / kReference - 1; }
+
+}  // namespace
+
+void buck::choose_comp() {
+  const double f = kSwitchingFrequency;
+  const double L = inductance;
+  const double D = duty;
+  gain_factor = (suffix == Suffix5 || suffix == SuffixADJ) ? 51 : 74;
+  const double G = gain_factor;
+
+  if (continuous) {
+    // The error amplifier's gain falls off below a duty cycle of 0.55.
+    const double k = D >= 0.55 ? 1 : std::exp(-2.302 * (0.55 - D));
+    cout_min = rmax(1.976 * vinmax * G * k / (0.8 * vout * 8882600000.0 * L), 0.00033);
+    // Crossover of the LC double pole; the ESR zero must sit within a factor
+    // of two above it.
+    const double w = std::sqrt(G * kReference * vinmax * k / (0.8 * vout * L * cout_min));
+    esr_max = 2 / (w * cout_min);
+    esr_min = 1 / (w * cout_min);
+    est_vin = 2 * vout <= vinmax ? 2 * vout : vinmax;
+    est_current = (est_vin - vout) * est_vin / (L * f * vout);
+    vripple = est_current * esr_max;
+    limits->add("Cout", std::make_unique<RealValue>(cout_min, "F", appfunction::af_pos),
+                "Minimum output capacitor value");
+    set_relation(*limits, "Cout", '>');
+    limits->add("ESRmax", std::make_unique<RealValue>(esr_max, "Ohm", appfunction::af_pos),
+                "Maximum equivalent series resistance of output capacitor");
+    set_relation(*limits, "ESRmax", '<');
+    limits->add("ESRmin", std::make_unique<RealValue>(esr_min, "Ohm", appfunction::af_pos),
+                "Maximum equivalent series resistance of output capacitor");
+    set_relation(*limits, "ESRmin", '>');
+  } else {
+    const double q = vout / vinmax;
+    const double Rl = vout / ilmax;
+    const double r = (vinmax - vout) / vout;
+    const double m = std::sqrt(2 * L * f / (Rl * r * (r + 1)));
+    const double k = m >= 0.28 ? 1 : std::exp(-2.302 * 3.75 * (0.28 - m));
+    const double v = std::sqrt((1 - q) / (2 * L * f * Rl));
+    cout_min = v * k * (3 * G * vinmax * 2 * kReference) / (94248 * vout * 0.8);
+    esr_max = 0.8 * vout / (1.5 * vinmax * 2 * kReference * k * G * v);
+    esr_min = 0;
+    est_current = std::sqrt(2 * vout * ilmax / (41600 * L));
+    vripple = esr_max * est_current;
+    limits->add("Cout", std::make_unique<RealValue>(cout_min, "F", appfunction::af_pos),
+                "Minimum output capacitor value");
+    set_relation(*limits, "Cout", '>');
+    limits->add("ESRmax", std::make_unique<RealValue>(esr_max, "Ohm", appfunction::af_pos),
+                "Maximum equivalent series resistance of output capacitor");
+    set_relation(*limits, "ESRmax", '<');
+  }
+  misc->add("ESRmax", std::make_unique<RealValue>(esr_max, "Ohms", appfunction::af_pos), "");
+  misc->add("ESRmin", std::make_unique<RealValue>(esr_min, "Ohms", appfunction::af_pos), "");
+
+  if (suffix == SuffixADJ) {
+    r2 = 2000;
+    limits->add("R2", std::make_unique<RealValue>(r2, "Ohm", appfunction::af_pos),
+                "Lower resistor of the feedback resistive divider");
+    r1 = divider_ratio(vout) * r2;
+    limits->add("R1", std::make_unique<RealValue>(r1, "Ohm", appfunction::af_false),
+                "Upper resistor of the feedback resistive divider");
+  }
+
+  switch (chip) {
+    case VR4410:
+    case VR6610:
+      cin_min = 0.000047;
+      break;
+    case VR6630:
+      cin_min = 0.0001;
+      break;
+    case VR6605:
+      cin_min = 0.000022;
+      break;
+    default:
+      con.press_any_key("Illegal chip type in choose_comp.");
+      break;
+  }
+  limits->add("Cin", std::make_unique<RealValue>(cin_min, "F", appfunction::af_pos),
+              "Input decoupling capacitor -- put close to inductor");
+  set_relation(*limits, "Cin", '>');
+}
+
+std::unique_ptr<ComponentParam> buck::find_output_capacitor(double c) {
+  if (continuous) {
+    return catalogue.find_esr_capacitor("Cout", output_cap_voltage(vout), c, est_current, esr_min,
+                                        esr_max, "Output capacitor value");
+  }
+  return catalogue.find_capacitor("Cout", output_cap_voltage(vout), c, est_current, esr_max,
+                                  "Output capacitor value");
+}
+
+void buck::select_components() {
+  // Picking afresh replaces whatever an earlier selection left.
+  while (!components->empty()) components->remove(components->head());
+  limits->remove_named("Vripple");
+  misc->remove_named("Vripple");
+
+  ComponentParam* cout = components->append_component(find_output_capacitor(cout_min));
+
+  auto cin = catalogue.find_general_capacitor("Cin", cin_min, "Input filter capacitor value");
+  add_value_property(*cin, "Vmax",
+                     std::make_unique<RealValue>(std::trunc(1.4 * vinmax + 1), "V",
+                                                 appfunction::af_pos),
+                     "Rated continuous voltage for this capacitor");
+  components->append_component(std::move(cin));
+
+  if (continuous) {
+    components->append_component(
+        user_inductor ? catalogue.find_inductor_exact("L", inductance, iswpeak, "Inductor value")
+                      : catalogue.find_inductor("L", inductance, iswpeak, "Inductor value"));
+  } else {
+    // In discontinuous mode `ripple` is the peak switch current.
+    components->append_component(
+        user_inductor ? catalogue.find_inductor_exact("L", inductance, ripple, "Inductor value")
+                      : catalogue.find_disc_inductor("L", inductance, ripple, "Inductor value"));
+  }
+
+  if (suffix == SuffixADJ) {
+    components->append_component(catalogue.find_resistor(
+        "R1", r1, 1, "Resistor value for high leg of output voltage divider"));
+    components->append_component(catalogue.find_resistor(
+        "R2", r2, 1, "Resistor value for low leg of output voltage divider"));
+  }
+
+  const char* diode_help = "Max continuous forward current of output diode";
+  components->append_component(
+      diode_fast ? catalogue.find_fast_diode("D1", 1.2 * vinmax, 2 * ilmax, diode_help)
+                 : catalogue.find_schottky_diode("D1", 1.2 * vinmax, 2 * ilmax, diode_help));
+
+  make_regulator_part();
+
+  vripple = property_real(*cout, "ESR") * est_current;
+  limits->add("Vripple", std::make_unique<RealValue>(vripple, "V", appfunction::af_false), "");
+  misc->add("Vripple", std::make_unique<RealValue>(vripple, "V", appfunction::af_pos), "");
+}
+
+void buck::check_stability() {
+  const ComponentParam* cout_part = components->find_component("Cout");
+  double esr = cout_part ? property_real(*cout_part, "ESR") : 0;
+  if (esr == 0) esr = esr_max;
+  const double L = get_real(*components, "L");
+  const double c_out = get_real(*components, "Cout");
+
+  rl = vout / ilmax;
+  // The chosen inductor decides the mode now, not the limit value.
+  continuous = L * kSwitchingFrequency / rl > (1 - duty) / 2 ? 1 : 0;
+  w_esr = 1 / (c_out * esr);
+  q_ratio = vout / vinmax;
+  const double G = gain_factor;
+  if (continuous) {
+    w_pole = kPoleContinuous;
+    k_cont = duty >= 0.55 ? 1 : std::exp(-2.302 * (0.55 - duty));
+    loop_dc_gain = G * vinmax * kReference * k_cont / (0.8 * vout);
+  } else {
+    w_pole = kPoleDiscontinuous;
+    const double r = (vinmax - vout) / vout;
+    const double m = std::sqrt(2 * L * kSwitchingFrequency / (r * (r + 1) * rl));
+    k_disc = m >= 0.28 ? 1 : std::exp(-2.302 * 3.75 * (0.28 - m));
+    loop_dc_gain = vinmax * 2 * kReference * G * (1 - q_ratio) *
+                   std::sqrt((1 - q_ratio) * rl / (2 * L * kSwitchingFrequency)) * k_disc /
+                   (0.8 * vout * (2 - q_ratio));
+  }
+  check_loop();
+}
+
+Complex buck::loop_gain(double omega) const {
+  const double L = get_real(*components, "L");
+  const double c_out = get_real(*components, "Cout");
+  const Complex esr_zero = complex_new(1, omega / w_esr);
+  const Complex modulator_pole = complex_new(1, omega / w_pole);
+  Complex output_filter;
+  if (continuous) {
+    // The LC filter loaded by Rl, with the capacitor's ESR.
+    output_filter = complex_new(1 - omega * omega * L * c_out, omega * (1 / w_esr + L / rl));
+  } else {
+    // Discontinuous: a single pole set by the load and Cout.
+    output_filter = complex_new(1, omega * rl * c_out * (1 - q_ratio) / (2 - q_ratio));
+  }
+  const Complex h = complex_div(esr_zero, complex_mul(output_filter, modulator_pole));
+  return complex_mul(complex_new(loop_dc_gain, 0), h);
+}
+
+void buck::power_loss() {
+  const double L = get_real(*components, "L");
+  const double I = ilmax;
+  const double V = vinmin;
+  const double vd_loss = diode_fast ? 0.096 * I + 0.658 : 0.1 * I + 0.3;
+  double ipk, ival;  // switch current at turn-off and at turn-on
+  if (continuous) {
+    ipk = I + ripple / 2;
+    ival = I - ripple / 2;
+  } else {
+    ipk = ripple;
+    ival = 0;
+  }
+  double k1, k2, k3;
+  if (diode_fast) {
+    k1 = 0.00807;
+    k2 = 6.66e-05;
+    k3 = 0.00462;
+  } else {
+    k1 = 0.00308;
+    k2 = 4.45e-06;
+    k3 = 0.00276;
+  }
+  const double p_switching =
+      k1 * V * ival + k2 * ((V - 10) * ival) * ((V - 10) * ival) + k3 * V * ipk;
+
+  // The saturation drop depends on the junction temperature it heats:
+  // iterate until the temperature settles.
+  double t = tamax;
+  double t_new;
+  for (;;) {
+    tj = t;
+    double a, b;
+    if (chip == VR6605) {
+      a = rmax(0.477 + 0.0011 * (tj - 25), 0.155);
+      b = 0.747 - 0.0019 * (tj - 25);
+    } else {
+      a = rmax(0.19 + 0.0004 * (tj - 25), 0.155);
+      b = 0.87 - 0.0032 * (tj - 25);
+    }
+    const double vsat = I * a + b;
+    const double d = continuous ? (vout + vd_loss) / (V - vsat + vd_loss)
+                                : ripple * L * kSwitchingFrequency / (V - vout - vsat);
+    const double c = chip == VR6605 ? 0.013 * d + 0.0051 : 0.01285 * d + 0.0053;
+    const double p_quiescent = V * c;
+    const double p = I * I * a * d + I * b * d + p_switching + p_quiescent;
+    t_new = p * theta_ja + tamax;
+    // A temperature that cannot be computed ends the iteration like one
+    // beyond 300 C instead of running on for ever.
+    if (t_new - tj <= 0.25 || t_new > 300 || !std::isfinite(t_new)) break;
+    t = t_new;
+  }
+  tj = t_new;
+}
+
+void buck::edit_components() {
+  if (suffix == SuffixADJ) {
+    ComponentParam* upper = components->find_component("R1");
+    ComponentParam* lower = components->find_component("R2");
+    RealValue* upper_value = upper ? upper->real() : nullptr;
+    RealValue* lower_value = lower ? lower->real() : nullptr;
+    if (upper_value && lower_value) {
+      const double ratio = divider_ratio(vout);
+      if (lower->changed) {
+        upper_value->value = ratio * lower_value->value;
+        clear_text_properties(*upper);
+      } else if (upper->changed && ratio > 0) {
+        // With Vout at the reference voltage R1 is zero and R2 is free.
+        lower_value->value = upper_value->value / ratio;
+        clear_text_properties(*lower);
+      }
+    }
+  }
+
+  const ComponentParam* cout_part = components->find_component("Cout");
+  const double esr = cout_part ? property_real(*cout_part, "ESR") : 0;
+  const double L = get_real(*components, "L");
+  const double f = kSwitchingFrequency;
+
+  duty = (vout + vd) / (vinmax - kSwitchDrop + vd);
+  continuous = L * f / (vout / ilmax) > (1 - duty) / 2 ? 1 : 0;
+  Param* mode = limits->find("Mode");
+  BooleanValue* mode_value = mode ? mode->boolean() : nullptr;
+  if (continuous) {
+    // A design that started discontinuous never had its estimate voltage.
+    if (est_vin <= 0) est_vin = 2 * vout <= vinmax ? 2 * vout : vinmax;
+    est_current = (est_vin - vout) * est_vin / (L * f * vout);
+    vripple = est_current * esr;
+    if (mode_value) mode_value->current = 'C';
+  } else {
+    ripple = (vinmax - vout) * vout / (L * f * vinmax);
+    duty = ripple * L * f / (vinmax - vout - kSwitchDrop);
+    est_current = std::sqrt(2 * vout * ilmax / (41600 * L));
+    vripple = esr * est_current;
+    if (mode_value) mode_value->current = 'D';
+  }
+  set_real(*limits, "Vripple", vripple);
+  set_real(*misc, "Vripple", vripple);
+
+  if (cout_part && cout_part->changed && !cout_part->props_changed) {
+    replace_component(*components, find_output_capacitor(get_real(*components, "Cout")));
+  }
+}
+
+SchematicRequest buck::schematic_request() const {
+  SchematicRequest r;
+  r.layout = SchematicRequest::Layout::Buck;
+  r.vinmin = vinmin;
+  r.vinmax = vinmax;
+  r.cin = get_real(*components, "Cin");
+  if (suffix == SuffixADJ) {
+    r.r1 = get_real(*components, "R1");
+    r.r2 = get_real(*components, "R2");
+  }
+  r.l = get_real(*components, "L");
+  r.cout[0] = get_real(*components, "Cout");
+  r.fast_diode[0] = diode_fast != 0;
+  r.vout[0] = vout;
+  r.ilmax[0] = ilmax;
+  r.chip_name = get_chip_name();
+  r.package = package;
+  return r;
+}
+
+void buck::print_part_list(TextSink& out) {
+  con.show_message("Printing part list...");
+  out.line("        BUCK CONVERTER");
+  out.line();
+  print_part_list_body(out);
+  out.write("\f");
+  out.flush();
+}
+
+}  // namespace av

@@ -1,0 +1,21 @@
+#include "converters/factory.h"
+
+#include "converters/buck/buck.h"
+
+namespace av {
+
+std::unique_ptr<power_supply> make_converter(Topology t, int outputs, Console& con,
+                                             Catalogue& catalogue) {
+  (void)outputs;  // the number of flyback outputs, once the flyback is designed
+  switch (t) {
+    case Topology::Buck:
+      return std::make_unique<buck>(con, catalogue);
+    case Topology::Boost:
+    case Topology::Flyback:
+    case Topology::BuckBoost:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace av
