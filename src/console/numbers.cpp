@@ -112,9 +112,27 @@ bool convert_whole(std::string_view text, double& out) {
   return true;
 }
 
+// `value` with `decimals` decimals right-justified in `width` columns. A value
+// exactly halfway between two results is rounded away from zero (2.5 gives
+// 3, 0.125 gives 0.13), as a reader of the printout expects; printf alone
+// would round such ties to even.
 std::string printf_fixed(double value, int width, int decimals) {
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, unsigned_zero(value));
+  value = unsigned_zero(value);
+  if (std::isfinite(value) && value != 0) {
+    // The exact decimal expansion of a tie ends in the 5 just after the last
+    // decimal kept, so thirty more digits show it followed only by zeros.
+    char exact[450];
+    int n = std::snprintf(exact, sizeof exact, "%.*f", decimals + 30, std::fabs(value));
+    if (n > 0 && n < static_cast<int>(sizeof exact)) {
+      std::string_view digits(exact, static_cast<std::size_t>(n));
+      std::size_t tie = digits.find('.') + 1 + static_cast<std::size_t>(decimals);
+      if (tie < digits.size() && digits[tie] == '5' &&
+          digits.find_first_not_of('0', tie + 1) == std::string_view::npos)
+        value = std::nextafter(value, value > 0 ? HUGE_VAL : -HUGE_VAL);
+    }
+  }
+  char buf[450];
+  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, value);
   return buf;
 }
 
