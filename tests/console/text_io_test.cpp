@@ -1,0 +1,123 @@
+#include "console/text_io.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace av {
+namespace {
+
+std::vector<std::string> all_lines(LineReader& r) {
+  std::vector<std::string> out;
+  std::string line;
+  while (r.next(line)) out.push_back(line);
+  return out;
+}
+
+TEST(LineReader, SplitsCrLfAndLfLines) {
+  struct Case {
+    const char* name;
+    std::string contents;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"crlf", "BUCK\r\n 1.0000000000E+01\r\n", {"BUCK", " 1.0000000000E+01"}},
+      {"lf", "a\nb\n", {"a", "b"}},
+      {"mixed", "a\r\nb\nc\r\n", {"a", "b", "c"}},
+      {"no final break", "a\r\nlast", {"a", "last"}},
+      {"empty lines", "\r\n\r\nx\r\n", {"", "", "x"}},
+      {"lone cr stays", "a\rb\r\n", {"a\rb"}},
+      {"empty file", "", {}},
+      {"dos end of file", "a\r\nb\r\n\x1a", {"a", "b"}},
+  };
+  for (const auto& c : cases) {
+    LineReader r(c.name, c.contents);
+    EXPECT_EQ(all_lines(r), c.lines) << c.name;
+    EXPECT_TRUE(r.at_end()) << c.name;
+    EXPECT_EQ(r.line_number(), static_cast<int>(c.lines.size())) << c.name;
+  }
+}
+
+TEST(LineReader, PeekDoesNotConsume) {
+  LineReader r("f", "one\r\ntwo\r\n");
+  std::string line;
+  ASSERT_TRUE(r.peek(line));
+  EXPECT_EQ(line, "one");
+  EXPECT_EQ(r.line_number(), 0);
+  ASSERT_TRUE(r.next(line));
+  EXPECT_EQ(line, "one");
+  ASSERT_TRUE(r.peek(line));
+  EXPECT_EQ(line, "two");
+  ASSERT_TRUE(r.next(line));
+  EXPECT_EQ(r.line_number(), 2);
+  EXPECT_FALSE(r.peek(line));
+  EXPECT_FALSE(r.next(line));
+  EXPECT_EQ(r.line_number(), 2);
+}
+
+TEST(LineReader, ExpectFailsAtTheEndAndKeepsTheFirstFailure) {
+  LineReader r("BUCK1.SAV", "only\r\n");
+  std::string line;
+  EXPECT_TRUE(r.expect(line));
+  EXPECT_FALSE(r.failed());
+  EXPECT_FALSE(r.expect(line));
+  EXPECT_TRUE(r.failed());
+  EXPECT_FALSE(r.fatal());
+  EXPECT_NE(r.error().find("BUCK1.SAV"), std::string::npos);
+  const std::string first = r.error();
+  r.fail("Illegal parameter in file: Vx", true);
+  EXPECT_EQ(r.error(), first);
+  EXPECT_FALSE(r.fatal());
+
+  LineReader f("g", "x\r\n");
+  f.fail("Illegal appfunction name passed to name_to_af:af_what", true);
+  EXPECT_TRUE(f.failed());
+  EXPECT_TRUE(f.fatal());
+  // Once failed, nothing more is handed out through expect.
+  EXPECT_FALSE(f.expect(line));
+  EXPECT_EQ(f.error(), "Illegal appfunction name passed to name_to_af:af_what");
+}
+
+TEST(LineReader, OpensWholeFilesAndReportsMissingOnes) {
+  const auto path = std::filesystem::temp_directory_path() / "av_text_io_test.txt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "first\r\nsecond\r\n";
+  }
+  auto r = LineReader::open(path.string());
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->name(), path.string());
+  EXPECT_EQ(all_lines(*r), (std::vector<std::string>{"first", "second"}));
+  std::filesystem::remove(path);
+  EXPECT_EQ(LineReader::open(path.string()), nullptr);
+}
+
+TEST(TextSink, LinesEndInCrLf) {
+  StringSink sink;
+  EXPECT_TRUE(sink.line("C1   100.00 uF"));
+  EXPECT_TRUE(sink.line());
+  EXPECT_TRUE(sink.write("raw"));
+  EXPECT_EQ(sink.data, "C1   100.00 uF\r\n\r\nraw");
+
+  LineWriter w;
+  w.line("BUCK");
+  w.line("");
+  EXPECT_EQ(w.data(), "BUCK\r\n\r\n");
+}
+
+// A sink that refuses every write: line() reports the failure.
+struct RefusingSink : TextSink {
+  bool write(std::string_view) override { return false; }
+};
+
+TEST(TextSink, LineReportsAFailedWrite) {
+  RefusingSink sink;
+  EXPECT_FALSE(sink.line("x"));
+}
+
+}  // namespace
+}  // namespace av
