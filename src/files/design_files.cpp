@@ -1,0 +1,164 @@
+#include "files/design_files.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "converters/factory.h"
+#include "files/file_names.h"
+
+namespace av {
+
+namespace {
+
+// Design files, part lists and the marker file live in the current directory.
+const std::filesystem::path kHere = ".";
+
+// A pick-list name is at most 13 characters on screen (the box is 19 wide).
+constexpr std::size_t kShownName = 13;
+
+std::string base_name(const std::filesystem::path& file) {
+  std::string name = file.filename().string();
+  return name.substr(0, name.size() - 4);
+}
+
+void draw_pick_window(Console& con, const std::vector<std::string>& names, int top, int h,
+                      int current) {
+  for (int k = top; k < top + h; ++k) {
+    int row = k - top + 7;
+    ColourPair p = con.colours[Role::FilePick];
+    if (k == current) std::swap(p.fg, p.bg);
+    con.screen.set_fg(p.fg);
+    con.screen.set_bg(p.bg);
+    con.blank_field(32, row, 17);
+    con.screen.goto_xy(36, row);
+    con.screen.write(names[k - 1].substr(0, kShownName));
+  }
+}
+
+}  // namespace
+
+bool any_saved_designs() { return !saved_design_files(kHere).empty(); }
+
+std::string pick_design_name(Console& con) {
+  std::vector<std::string> names;
+  for (auto& f : saved_design_files(kHere)) names.push_back(base_name(f));
+  if (names.empty()) {
+    con.press_any_key("No .sav files were found in the current directory.");
+    return {};
+  }
+  con.show_message("Select a file from the list.  Press enter to select a file, end to escape.");
+  const int count = static_cast<int>(names.size());
+  const int h = imin(15, count);
+  con.use(Role::FilePick);
+  con.draw_box(31, 6, 49, h + 7);
+  int top = 1, current = 1;
+  for (;;) {
+    draw_pick_window(con, names, top, h, current);
+    int key = con.get_key();
+    if (key == key::Enter) return names[current - 1];
+    if (key == key::End) return {};
+    if ((key == key::Up || key == key::PgUp) && current > 1) {
+      --current;
+      if (current < top) top = current;
+    } else if ((key == key::Down || key == key::PgDn) && current < count) {
+      ++current;
+      if (current > top + h - 1) ++top;
+    }
+  }
+}
+
+bool recall_design(Console& con, Catalogue& catalogue, std::unique_ptr<power_supply>& current) {
+  std::string name = pick_design_name(con);
+  if (name.empty()) return false;
+  auto path = find_named_file(kHere, name, ".SAV");
+  std::unique_ptr<LineReader> f = path ? LineReader::open(path->string()) : nullptr;
+  if (!f) {
+    con.press_any_key("Named file can not be opened.");
+    return false;
+  }
+  const std::string shown = path->filename().string();
+  std::string keyword;
+  f->next(keyword);
+  keyword = keyword.substr(0, 20);
+  std::unique_ptr<power_supply> design;
+  bool known = true;
+  if (keyword == "BOOST") {
+    design = make_converter(Topology::Boost, 1, con, catalogue);
+  } else if (keyword == "FLYBACK") {
+    std::string line;
+    double outputs = 0;
+    if (!f->expect(line) || !read_real(line, outputs) || outputs != static_cast<int>(outputs) ||
+        outputs < 1 || outputs > 3) {
+      con.press_any_key("The design file " + shown +
+                        " is damaged: its number of outputs is not 1, 2 or 3.");
+      return false;
+    }
+    design = make_converter(Topology::Flyback, static_cast<int>(outputs), con, catalogue);
+  } else if (keyword == "BUCK") {
+    design = make_converter(Topology::Buck, 1, con, catalogue);
+  } else if (keyword == "BUCKBOOST") {
+    design = make_converter(Topology::BuckBoost, 1, con, catalogue);
+  } else {
+    known = false;
+  }
+  if (!known) {
+    con.press_any_key("Input file does not represent a power supply!");
+    return false;
+  }
+  if (!design) {
+    con.press_any_key("This version cannot recall " + keyword + " designs.");
+    return false;
+  }
+  design->load_design(*f);
+  if (f->failed()) {
+    if (f->fatal()) {
+      con.press_any_key(f->error());
+      con.quit(0);
+    }
+    con.press_any_key("The design file " + shown + " is damaged: " + f->error());
+    return false;
+  }
+  current = std::move(design);
+  return true;
+}
+
+bool write_design(Console& con, const power_supply& design, const std::string& name) {
+  LineWriter out;
+  design.save_design(out);
+  auto existing = find_named_file(kHere, name, ".SAV");
+  std::filesystem::path target = existing ? *existing : kHere / (name + ".SAV");
+  int error = 0;
+  if (!replace_file(target, out.data(), error)) {
+    con.press_any_key("Error opening file \"" + name + "\" error#: " + std::to_string(error));
+    return false;
+  }
+  return true;
+}
+
+bool save_design_file(Console& con, power_supply& design,
+                      const std::function<void(const std::string& path)>& view) {
+  std::string name = con.read_text("Please enter the file name to save: ");
+  if (name.empty()) return true;
+  if (find_named_file(kHere, name, ".SAV")) {
+    if (!con.ask_yes_no("File \"" + name + ".sav\" exists.  Overwrite?")) return false;
+  }
+  if (!write_design(con, design, name)) return false;
+
+  auto existing = find_named_file(kHere, name, ".LST");
+  std::filesystem::path list_file = existing ? *existing : kHere / (name + ".LST");
+  design.show_lists();
+  StringSink part_list;
+  design.print_part_list(part_list);
+  int error = 0;
+  if (!replace_file(list_file, part_list.data, error)) {
+    con.press_any_key("Could not open part list file: " + name + ".LST");
+    return true;
+  }
+  con.text_box({"The part list has been saved in a file",
+                "named " + name + ".lst.  This file can be",
+                "viewed now by pressing Y, or press N to", "continue."});
+  if (con.ask_yes_no("View part list?")) view(list_file.string());
+  return true;
+}
+
+}  // namespace av
