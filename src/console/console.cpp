@@ -120,6 +120,8 @@ void Console::text_box(const std::vector<std::string>& lines) {
   use(Role::TextBox);
   draw_box(left, top, right, bottom);
   for (int i = 1; i <= n; ++i) {
+    // On a screen too low for all the lines the top ones fall off it.
+    if (top + i < 1) continue;
     screen.goto_xy(std::max(left + 2, 1), top + i);
     screen.write(lines[i - 1]);
   }
