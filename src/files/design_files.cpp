@@ -35,6 +35,13 @@ void draw_pick_window(Console& con, const std::vector<std::string>& names, int t
   }
 }
 
+// A damaged design file: what is wrong with which file, in a box (the reason
+// can be longer than the message line holds).
+void refuse_damaged(Console& con, const std::string& file, const std::string& reason) {
+  con.text_box({"The design file " + file + " is damaged and cannot be recalled:", reason});
+  con.press_any_key("");
+}
+
 }  // namespace
 
 bool any_saved_designs() { return !saved_design_files(kHere).empty(); }
@@ -89,8 +96,7 @@ bool recall_design(Console& con, Catalogue& catalogue, std::unique_ptr<power_sup
     double outputs = 0;
     if (!f->expect(line) || !read_real(line, outputs) || outputs != static_cast<int>(outputs) ||
         outputs < 1 || outputs > 3) {
-      con.press_any_key("The design file " + shown +
-                        " is damaged: its number of outputs is not 1, 2 or 3.");
+      refuse_damaged(con, shown, "Its number of outputs is not 1, 2 or 3.");
       return false;
     }
     design = make_converter(Topology::Flyback, static_cast<int>(outputs), con, catalogue);
@@ -115,7 +121,7 @@ bool recall_design(Console& con, Catalogue& catalogue, std::unique_ptr<power_sup
       con.press_any_key(f->error());
       con.quit(0);
     }
-    con.press_any_key("The design file " + shown + " is damaged: " + f->error());
+    refuse_damaged(con, shown, f->error());
     return false;
   }
   current = std::move(design);
