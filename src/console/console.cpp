@@ -12,14 +12,10 @@ namespace {
 int upper(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
 bool is_letter(int key) { return (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z'); }
 bool is_digit(int key) { return key >= '0' && key <= '9'; }
+// The engineering prefixes a typed number may end in.
 bool is_prefix_letter(int key) {
-  switch (key) {
-    case 'K': case 'M': case 'N': case 'P': case 'U':
-    case 'k': case 'm': case 'n': case 'p': case 'u':
-      return true;
-    default:
-      return false;
-  }
+  return key > 0 && key < 128 &&
+         std::string_view("KMNPUkmnpu").find(static_cast<char>(key)) != std::string_view::npos;
 }
 
 // Texts are at most 255 characters long; typing stops there.

@@ -15,7 +15,8 @@ std::filesystem::path DataPath::find(const std::string& name) const {
   for (const auto& dir : dirs_) {
     std::filesystem::path candidate = dir / name;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(candidate, ec)) return dir == "." ? std::filesystem::path(name) : candidate;
+    if (std::filesystem::is_regular_file(candidate, ec))
+      return dir == "." ? std::filesystem::path(name) : candidate;
   }
   if (dirs_.empty() || dirs_.front() == ".") return name;
   return dirs_.front() / name;

@@ -57,8 +57,10 @@ long decimal_magnitude(std::string_view s) {
     ++i;
     while (i < s.size() && is_digit(s[i])) {
       if (significant) break;
-      if (s[i] != '0') significant = true;
-      else --magnitude;
+      if (s[i] != '0')
+        significant = true;
+      else
+        --magnitude;
       ++i;
     }
     while (i < s.size() && is_digit(s[i])) ++i;
@@ -158,17 +160,30 @@ double parse_number(std::string_view text) {
 
   double multiplier = 1;
   switch (head[len]) {
-    case 'M': multiplier = 1e6; break;
+    case 'M':
+      multiplier = 1e6;
+      break;
     case 'K':
-    case 'k': multiplier = 1e3; break;
-    case 'm': multiplier = 1e-3; break;
+    case 'k':
+      multiplier = 1e3;
+      break;
+    case 'm':
+      multiplier = 1e-3;
+      break;
     case 'U':
-    case 'u': multiplier = 1e-6; break;
+    case 'u':
+      multiplier = 1e-6;
+      break;
     case 'N':
-    case 'n': multiplier = 1e-9; break;
+    case 'n':
+      multiplier = 1e-9;
+      break;
     case 'P':
-    case 'p': multiplier = 1e-12; break;
-    default: break;
+    case 'p':
+      multiplier = 1e-12;
+      break;
+    default:
+      break;
   }
   return value * multiplier;
 }

@@ -119,6 +119,7 @@ namespace {
 // Code page 437 as it appears on the screen: 0 and 255 blank, 1-31 and 127
 // the glyphs of the display adapter, 128-255 letters, box and block
 // characters and mathematical signs.
+// clang-format off
 constexpr char16_t kCp437[256] = {
     // 0x00
     u' ', u'\u263A', u'\u263B', u'\u2665', u'\u2666', u'\u2663', u'\u2660', u'\u2022',
@@ -171,6 +172,7 @@ constexpr char kAsciiHigh[129] =
     "aBgpSsutPTOd8fen"   // 0xE0
     "=+><()/~o..vn2# ";  // 0xF0
 constexpr char kAsciiLow[33] = " @@****o#o#mf***" "><|!PS-|^v><L-^v";
+// clang-format on
 
 }  // namespace
 

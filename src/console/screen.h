@@ -20,6 +20,9 @@ struct Cell {
 // to the current window; coordinates of goto_xy are 1-based and relative to
 // that window, column first. Writing past the right edge of the window wraps
 // to its next row; writing past its last row scrolls the window up by one.
+// The wrap waits for the character that no longer fits, so filling the last
+// cell of the window does not scroll it (the cursor then stands one column
+// beyond the edge until the next character, CR or LF).
 class TextScreen {
  public:
   explicit TextScreen(int rows, int columns = 80);
@@ -49,8 +52,8 @@ class TextScreen {
   std::uint8_t bg() const { return bg_; }
 
   // Text is a sequence of CP437 codes. 13 returns to column 1, 10 moves to
-  // the next row (scrolling at the bottom), 7 rings the bell; every other
-  // code is written as a character.
+  // the next row in the same column (scrolling at the bottom; CR LF starts a
+  // new line), 7 rings the bell; every other code is written as a character.
   void write(std::string_view text);
   void write_char(std::uint8_t ch);
   // `text` right-justified in a field of `width` (written whole when longer).

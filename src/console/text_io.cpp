@@ -1,5 +1,6 @@
 #include "console/text_io.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -13,6 +14,8 @@ LineReader::LineReader(std::string name, std::string contents)
 }
 
 std::unique_ptr<LineReader> LineReader::open(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return nullptr;
   std::ifstream in(path, std::ios::binary);
   if (!in) return nullptr;
   std::ostringstream contents;

@@ -129,10 +129,8 @@ TEST(TextBox, GeometryFollowsLineCountAndLongestLine) {
   };
   const Case cases[] = {
       {25, 3, 50, 14, 67, 19, 23},  // the three-line box
-      {25, 5, 49, 14, 66, 17, 23},
-      {25, 6, 56, 11, 70, 16, 23},
-      {43, 3, 50, 14, 67, 37, 41},
-      {25, 1, 0, 39, 42, 21, 23},
+      {25, 5, 49, 14, 66, 17, 23}, {25, 6, 56, 11, 70, 16, 23},
+      {43, 3, 50, 14, 67, 37, 41}, {25, 1, 0, 39, 42, 21, 23},
   };
   for (const auto& c : cases) {
     TestConsole t(c.rows);
@@ -231,8 +229,8 @@ TEST(Questions, YesNoTakesOnlyYOrNInEitherCase) {
     int reads;
   };
   const Case cases[] = {
-      {"y", true, 1}, {"Y", true, 1}, {"n", false, 1}, {"N", false, 1},
-      {"xq1\rN", false, 5}, {" Y", true, 2},
+      {"y", true, 1},  {"Y", true, 1},       {"n", false, 1},
+      {"N", false, 1}, {"xq1\rN", false, 5}, {" Y", true, 2},
   };
   for (const auto& c : cases) {
     TestConsole t;
@@ -251,7 +249,7 @@ TEST(Questions, ChoiceAcceptsItsLettersInEitherCase) {
     char answer;
   };
   const Case cases[] = {
-      {"EL", "e", 'E'},    {"EL", "E", 'E'},    {"EL", "l", 'L'}, {"EL", "L", 'L'},
+      {"EL", "e", 'E'},    {"EL", "E", 'E'},    {"EL", "l", 'L'},   {"EL", "L", 'L'},
       {"EL", "xh1L", 'L'}, {"123", "a03", '3'}, {"NMTK", "t", 'T'},
   };
   for (const auto& c : cases) {
@@ -276,12 +274,8 @@ TEST(Entry, ReadTextTakesLettersDigitsColonAndBackslash) {
     std::string text;
   };
   const Case cases[] = {
-      {"BUCK1\r", "BUCK1"},
-      {"my.design\r", "mydesign"},  // no '.'
-      {"a:\\b-c d\r", "a:\\bcd"},
-      {"ab\b\bx\r", "x"},
-      {"\b\b\r", ""},
-      {"\r", ""},
+      {"BUCK1\r", "BUCK1"},       {"my.design\r", "mydesign"},  // no '.'
+      {"a:\\b-c d\r", "a:\\bcd"}, {"ab\b\bx\r", "x"},          {"\b\b\r", ""}, {"\r", ""},
   };
   for (const auto& c : cases) {
     TestConsole t;
@@ -306,14 +300,30 @@ TEST(Entry, ReadNumberKeySequences) {
     double value;
   };
   const Case cases[] = {
-      {"4.7u\r", 4.7e-6},      {"10M\r", 1e7},           {"10m\r", 0.01},
-      {"2.2kOhm\r", 2200},     {"-5\r", -5},             {"1.5.2\r", 1.52},
-      {"\r", 0},               {"\b\r", 0},              {"12\b3\r", 13},
-      {"4.7u\b\b\b\b5\r", 5},  {"1.\b.5\r", 1.5},        {"10kHz\b\b\b\r", 10},
-      {"10kHz\b\b7\r", 1e4},   {"10k\b7\r", 107},        {"-\b-3\r", -3},
-      {"x5\r", 5},             {"5-\r", 5},              {"5x\r", 5},
-      {"5k5.\r", 5000},        {"4.7uF\r", 4.7e-6},      {"100kHz\r", 1e5},
-      {"47n\r", 4.7e-8},       {"3-3\r", 33},            {"22P\r", 22e-12},
+      {"4.7u\r", 4.7e-6},
+      {"10M\r", 1e7},
+      {"10m\r", 0.01},
+      {"2.2kOhm\r", 2200},
+      {"-5\r", -5},
+      {"1.5.2\r", 1.52},
+      {"\r", 0},
+      {"\b\r", 0},
+      {"12\b3\r", 13},
+      {"4.7u\b\b\b\b5\r", 5},
+      {"1.\b.5\r", 1.5},
+      {"10kHz\b\b\b\r", 10},
+      {"10kHz\b\b7\r", 1e4},
+      {"10k\b7\r", 107},
+      {"-\b-3\r", -3},
+      {"x5\r", 5},
+      {"5-\r", 5},
+      {"5x\r", 5},
+      {"5k5.\r", 5000},
+      {"4.7uF\r", 4.7e-6},
+      {"100kHz\r", 1e5},
+      {"47n\r", 4.7e-8},
+      {"3-3\r", 33},
+      {"22P\r", 22e-12},
       {".\b\r", 0},
   };
   for (const auto& c : cases) {
@@ -339,8 +349,8 @@ TEST(Entry, ReadPlainNumberTakesNoPrefix) {
     double value;
   };
   const Case cases[] = {
-      {"4.7u\r", 4.7}, {"12k\r", 12},       {"-1.5\r", -1.5}, {"1.5.2\r", 1.52},
-      {"\r", 0},       {"2\b\b-7\r", -7},   {"9m9\r", 99},
+      {"4.7u\r", 4.7}, {"12k\r", 12},     {"-1.5\r", -1.5}, {"1.5.2\r", 1.52},
+      {"\r", 0},       {"2\b\b-7\r", -7}, {"9m9\r", 99},
   };
   for (const auto& c : cases) {
     TestConsole t;
@@ -354,8 +364,8 @@ class InTempDir : public testing::Test {
  protected:
   void SetUp() override {
     old_ = std::filesystem::current_path();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("av_console_test_" + std::to_string(::getpid()));
+    dir_ =
+        std::filesystem::temp_directory_path() / ("av_console_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
     std::filesystem::current_path(dir_);
   }

@@ -16,12 +16,11 @@ struct ParseCase {
 
 TEST(ParseNumber, TypedTextsWithPrefixes) {
   const ParseCase cases[] = {
-      {"47n", 4.7e-8},   {"12x", 12},        {"4.7u", 4.7e-6},  {"10M", 1e7},
-      {"10m", 0.01},     {"2.2kOhm", 2200},  {"-5", -5},        {"10K", 1e4},
-      {"3P", 3e-12},     {"5N", 5e-9},       {"2U", 2e-6},      {"22p", 22e-12},
-      {"4.7uF", 4.7e-6}, {"100kHz", 1e5},    {"  3.5", 3.5},    {".5", 0.5},
-      {"1.", 1},         {"-.25m", -2.5e-4}, {"", 0},           {"k", 0},
-      {"-", 0},          {"1.5.2", 1.5},     {"1.5.2k", 1.5},   {"15", 15},
+      {"47n", 4.7e-8},   {"12x", 12},     {"4.7u", 4.7e-6},   {"10M", 1e7},    {"10m", 0.01},
+      {"2.2kOhm", 2200}, {"-5", -5},      {"10K", 1e4},       {"3P", 3e-12},   {"5N", 5e-9},
+      {"2U", 2e-6},      {"22p", 22e-12}, {"4.7uF", 4.7e-6},  {"100kHz", 1e5}, {"  3.5", 3.5},
+      {".5", 0.5},       {"1.", 1},       {"-.25m", -2.5e-4}, {"", 0},         {"k", 0},
+      {"-", 0},          {"1.5.2", 1.5},  {"1.5.2k", 1.5},    {"15", 15},
   };
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(parse_number(c.text), c.value) << '"' << c.text << '"';
@@ -42,24 +41,26 @@ struct FormatCase {
 };
 
 TEST(EngText, SevenColumnFieldTwoDecimalsAndPrefix) {
-  const FormatCase cases[] = {
-      {0, "   0.00 "},          {1e-4, " 100.00 u"},     {2e6, "   2.00 M"},
-      {4.7e-6, "   4.70 u"},    {12, "  12.00 "},        {-12, " -12.00 "},
-      {999.98, " 999.98 "},     {999.99, "   1.00 k"},   {999989, " 999.99 k"},
-      {999990, "   1.00 M"},    {-999990, "  -1.00 M"},  {0.1, "   0.10 "},
-      {0.09999, "   0.10 "},    {0.05, "  50.00 m"},     {2.2e-9, "   2.20 n"},
-      {1e-12, "   1.00 p"},     {1e9, "1000.00 M"},      {-0.0, "   0.00 "},
-      {0.125, "   0.13 "},  // a tie is rounded away from zero
-  };
+  const FormatCase cases[] =
+      {
+          {0, "   0.00 "},       {1e-4, " 100.00 u"},    {2e6, "   2.00 M"},
+          {4.7e-6, "   4.70 u"}, {12, "  12.00 "},       {-12, " -12.00 "},
+          {999.98, " 999.98 "},  {999.99, "   1.00 k"},  {999989, " 999.99 k"},
+          {999990, "   1.00 M"}, {-999990, "  -1.00 M"}, {0.1, "   0.10 "},
+          {0.09999, "   0.10 "}, {0.05, "  50.00 m"},    {2.2e-9, "   2.20 n"},
+          {1e-12, "   1.00 p"},  {1e9, "1000.00 M"},     {-0.0, "   0.00 "},
+          {0.125, "   0.13 "},  // a tie is rounded away from zero
+      };
   for (const auto& c : cases) EXPECT_EQ(eng_text(c.x), c.text) << c.x;
 }
 
 TEST(FormatEng, ShortSchematicLabels) {
   const FormatCase cases[] = {
-      {4.7e-6, " 4.70u"},  {100, "  100 "},    {2200, " 2.20k"},   {-12, "-12.00 "},
-      {0, "0.000 "},       {1e6, " 1.00M"},    {47e-9, " 47.0n"},  {330, "  330 "},
-      {0.5, "0.500 "},     {15, " 15.0 "},     {1e5, "  100k"},    {123456, "  123k"},
-      {-4.7e-6, "-4.700u"}, {999, "0.999k"},   {1e-12, " 1.00p"},  {0.001, " 1.00m"},  {0.0015, " 1.50m"},  {0.5e-3, "  500u"},
+      {4.7e-6, " 4.70u"},   {100, "  100 "},    {2200, " 2.20k"},  {-12, "-12.00 "},
+      {0, "0.000 "},        {1e6, " 1.00M"},    {47e-9, " 47.0n"}, {330, "  330 "},
+      {0.5, "0.500 "},      {15, " 15.0 "},     {1e5, "  100k"},   {123456, "  123k"},
+      {-4.7e-6, "-4.700u"}, {999, "0.999k"},    {1e-12, " 1.00p"}, {0.001, " 1.00m"},
+      {0.0015, " 1.50m"},   {0.5e-3, "  500u"},
   };
   for (const auto& c : cases) EXPECT_EQ(format_eng(c.x), c.text) << c.x;
 }
@@ -91,9 +92,9 @@ TEST(FormatReal17, DesignFileForm) {
 }
 
 TEST(FormatReal17, EveryFormReadsBack) {
-  const double values[] = {0,      -0.0,   10,      -5,       4.7e-6,  1e100,
-                           1e-100, 1e-300, -1e300,  DBL_MAX,  -DBL_MAX, DBL_MIN,
-                           5e-324, 1.0 / 3, 2.0 / 3, 9.99999999999e5, 1.5e-7, 0.1};
+  const double values[] = {
+      0,       -0.0,     10,      -5,     4.7e-6,  1e100,   1e-100,          1e-300, -1e300,
+      DBL_MAX, -DBL_MAX, DBL_MIN, 5e-324, 1.0 / 3, 2.0 / 3, 9.99999999999e5, 1.5e-7, 0.1};
   for (double x : values) {
     const std::string written = format_real17(x);
     double back = 12345;
@@ -106,6 +107,17 @@ TEST(FormatReal17, EveryFormReadsBack) {
   }
 }
 
+TEST(FormatReal17, InfinitiesAndNanReadBack) {
+  for (double x : {HUGE_VAL, -HUGE_VAL}) {
+    double back = 0;
+    ASSERT_TRUE(read_real(format_real17(x), back)) << format_real17(x);
+    EXPECT_EQ(back, x);
+  }
+  double back = 0;
+  ASSERT_TRUE(read_real(format_real17(std::nan("")), back));
+  EXPECT_TRUE(std::isnan(back));
+}
+
 TEST(ReadReal, FromTheStartOfTheLine) {
   struct Case {
     const char* line;
@@ -113,14 +125,22 @@ TEST(ReadReal, FromTheStartOfTheLine) {
     double value;
   };
   const Case cases[] = {
-      {" 1.5000000000E+01", true, 15},  {"  -2 volts", true, -2},
-      {"+3", true, 3},                  {"1.0000000000E+100", true, 1e100},
-      {"7e", true, 7},                  {"4.7E-06junk", true, 4.7e-6},
-      {"\t0.25", true, 0.25},           {".5", true, 0.5},
-      {"", false, 0},                   {"   ", false, 0},
-      {"abc", false, 0},                {"-", false, 0},
-      {"E+01", false, 0},               {"1E+400", true, DBL_MAX},
-      {"-1E+400", true, -DBL_MAX},      {"1E-400", true, 0},
+      {" 1.5000000000E+01", true, 15},
+      {"  -2 volts", true, -2},
+      {"+3", true, 3},
+      {"1.0000000000E+100", true, 1e100},
+      {"7e", true, 7},
+      {"4.7E-06junk", true, 4.7e-6},
+      {"\t0.25", true, 0.25},
+      {".5", true, 0.5},
+      {"", false, 0},
+      {"   ", false, 0},
+      {"abc", false, 0},
+      {"-", false, 0},
+      {"E+01", false, 0},
+      {"1E+400", true, DBL_MAX},
+      {"-1E+400", true, -DBL_MAX},
+      {"1E-400", true, 0},
   };
   for (const auto& c : cases) {
     double v = -999;
@@ -138,13 +158,12 @@ TEST(Fixed, RightJustifiedAndRounded) {
     const char* text;
   };
   const Case cases[] = {
-      {3.14159, 8, 2, "    3.14"}, {-2.5, 6, 1, "  -2.5"},     {2.5, 1, 0, "3"},
-      {-2.5, 1, 0, "-3"},          {0.125, 5, 2, " 0.13"},      {-0.125, 6, 2, " -0.13"},
-      {1234.5678, 4, 1, "1234.6"}, {0, 5, 2, " 0.00"},          {-0.0, 5, 2, " 0.00"},
-      {62.4999, 5, 0, "   62"},    {99.996, 6, 2, "100.00"},    {7, 0, 0, "7"},
+      {3.14159, 8, 2, "    3.14"}, {-2.5, 6, 1, "  -2.5"},   {2.5, 1, 0, "3"},
+      {-2.5, 1, 0, "-3"},          {0.125, 5, 2, " 0.13"},   {-0.125, 6, 2, " -0.13"},
+      {1234.5678, 4, 1, "1234.6"}, {0, 5, 2, " 0.00"},       {-0.0, 5, 2, " 0.00"},
+      {62.4999, 5, 0, "   62"},    {99.996, 6, 2, "100.00"}, {7, 0, 0, "7"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(fixed(c.value, c.width, c.decimals), c.text) << c.value;
+  for (const auto& c : cases) EXPECT_EQ(fixed(c.value, c.width, c.decimals), c.text) << c.value;
 }
 
 TEST(Helpers, NearlyEqualAndMinMax) {

@@ -171,9 +171,9 @@ TEST(Cp437, UnicodeOfFrameBlockAndOtherCharacters) {
 
 TEST(Cp437, AsciiStandIns) {
   const std::pair<int, char> cases[] = {
-      {201, '+'}, {187, '+'}, {200, '+'}, {188, '+'}, {205, '='}, {196, '-'}, {186, '|'},
-      {179, '|'}, {219, '#'}, {220, '_'}, {223, '"'}, {197, '+'}, {'A', 'A'}, {'~', '~'},
-      {130, 'e'}, {225, 'B'}, {255, ' '}, {0, ' '},
+      {201, '+'}, {187, '+'}, {200, '+'}, {188, '+'}, {205, '='}, {196, '-'},
+      {186, '|'}, {179, '|'}, {219, '#'}, {220, '_'}, {223, '"'}, {197, '+'},
+      {'A', 'A'}, {'~', '~'}, {130, 'e'}, {225, 'B'}, {255, ' '}, {0, ' '},
   };
   for (auto [code, ascii] : cases)
     EXPECT_EQ(cp437_to_ascii(static_cast<std::uint8_t>(code)), ascii) << code;
@@ -186,7 +186,9 @@ TEST(Cp437, AsciiStandIns) {
 TEST(Cp437, RowAsUtf8) {
   TextScreen s(25);
   s.goto_xy(1, 1);
-  s.write("\xC9\xCD\xBB \xDB\xDC\xDF\xE6" "F   ");
+  s.write(
+      "\xC9\xCD\xBB \xDB\xDC\xDF\xE6"
+      "F   ");
   EXPECT_EQ(s.row_utf8(1), "\u2554\u2550\u2557 \u2588\u2584\u2580\u00B5F");
   std::string u;
   append_utf8(u, U'\U0001F600');

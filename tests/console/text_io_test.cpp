@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "console/data_path.h"
+
 namespace av {
 namespace {
 
@@ -94,6 +96,30 @@ TEST(LineReader, OpensWholeFilesAndReportsMissingOnes) {
   EXPECT_EQ(all_lines(*r), (std::vector<std::string>{"first", "second"}));
   std::filesystem::remove(path);
   EXPECT_EQ(LineReader::open(path.string()), nullptr);
+  EXPECT_EQ(LineReader::open(std::filesystem::temp_directory_path().string()), nullptr);
+}
+
+TEST(DataPath, FirstDirectoryHoldingTheFileWins) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / "av_data_path_test";
+  fs::remove_all(root);
+  fs::create_directories(root / "here");
+  fs::create_directories(root / "installed");
+  std::ofstream(root / "installed" / "cap.cmp") << "x";
+  std::ofstream(root / "installed" / "readme.doc") << "x";
+  std::ofstream(root / "here" / "readme.doc") << "x";
+  DataPath data({root / "here", root / "installed"});
+  EXPECT_EQ(data.find("readme.doc"), root / "here" / "readme.doc");
+  EXPECT_EQ(data.find("cap.cmp"), root / "installed" / "cap.cmp");
+  // Found nowhere: the name in the first directory, for the failure message.
+  EXPECT_EQ(data.find("res.cmp"), root / "here" / "res.cmp");
+  fs::remove_all(root);
+
+  // The current directory comes first and gives the plain name.
+  DataPath standard;
+  ASSERT_FALSE(standard.dirs().empty());
+  EXPECT_EQ(standard.dirs().front(), fs::path("."));
+  EXPECT_EQ(standard.find("av-no-such-file.cmp"), fs::path("av-no-such-file.cmp"));
 }
 
 TEST(TextSink, LinesEndInCrLf) {
