@@ -65,7 +65,6 @@ bool walk(Console& con, ParamList& list, PartHooks* parts) {
   int key;
   do {
     key = con.get_key();
-    if (key == key::NoInput) break;  // no key can ever come: as END
     if (!current) continue;
     if (parts && parts->takes(key)) {
       highlight_item(con, *current);
@@ -75,6 +74,7 @@ bool walk(Console& con, ParamList& list, PartHooks* parts) {
       con.show_message(list.prompt);
       continue;
     }
+    const int pressed = key;
     bool accepted = current->value && current->value->edit(con, key, current->x + 11, current->y,
                                                            current->width - 11);
     if (accepted) {
@@ -87,7 +87,10 @@ bool walk(Console& con, ParamList& list, PartHooks* parts) {
     } else {
       con.show_message(list.prompt);
       draw_item(con, *current);
-      current = neighbour(current, key);
+      // A typed number that its check refused comes back with the key that
+      // ended the typing: the editor stays on the item to have it typed again.
+      bool refused = key != pressed;
+      if (!refused) current = neighbour(current, key);
       highlight_item(con, *current);
     }
   } while (key != key::End);

@@ -57,11 +57,6 @@ bool RealValue::edit(Console& con, int& key, int x, int y, int width) {
   do {
     draw_field(con, buffer, x, y, width);
     k = con.get_key();
-    if (k == key::NoInput) {
-      // No key can ever come: leave the value as it was.
-      con.show_cursor(false);
-      return false;
-    }
     if (state == Typing::Suffix) {
       if (deletes(k)) {
         buffer.pop_back();
