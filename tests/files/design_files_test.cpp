@@ -230,7 +230,7 @@ TEST_P(DesignRoundTrip, SavedRecalledAndSavedAgainGivesTheSameBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Bucks, DesignRoundTrip,
     ::testing::Values(RoundTrip{"adjustable 3.3 V", {7, 20, 3.3, 1, false, 50, 0}, 26},
-                      RoundTrip{"adjustable 5.5 V", {7, 20, 5.5, 1, false, 50, 0}, 26},
+                      RoundTrip{"adjustable 5.5 V", {8, 20, 5.5, 1, false, 50, 0}, 26},
                       RoundTrip{"fixed 12 V", {15, 30, 12, 1, true, 70, 0}, 24},
                       RoundTrip{"fixed 5 V worked example", {7, 20, 5, 1, false, 50, 0}, 24}),
     [](const auto& info) {
