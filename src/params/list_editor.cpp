@@ -47,15 +47,22 @@ Param* neighbour(Param* current, int key) {
   return next ? next : current;
 }
 
-// What a component list adds to the walk through a list.
-struct PartHooks {
-  virtual ~PartHooks() = default;
-  virtual bool takes(int key) const = 0;
-  // SPACE on the current item; true when its properties were changed.
-  virtual bool open(Console& con, Param& current) = 0;
-};
+// SPACE on an item of a component list: its value properties in the pop-up.
+// True when they were changed.
+bool open_part(Console& con, Param& current) {
+  auto* cp = dynamic_cast<ComponentParam*>(&current);
+  if (!cp) {
+    // A plain parameter in a component list has nothing to open.
+    con.press_any_key("This part has no properties to edit.");
+    return false;
+  }
+  if (!edit_properties(con, *cp)) return false;
+  cp->props_changed = true;
+  return true;
+}
 
-bool walk(Console& con, ParamList& list, PartHooks* parts) {
+// `parts`: the list is a component list, where SPACE opens a part.
+bool walk(Console& con, ParamList& list, bool parts) {
   bool result = false;
   show_list(con, list);
   for (const auto& p : list.items()) p->changed = false;
@@ -66,9 +73,9 @@ bool walk(Console& con, ParamList& list, PartHooks* parts) {
   do {
     key = con.get_key();
     if (!current) continue;
-    if (parts && parts->takes(key)) {
+    if (parts && key == key::Space) {
       highlight_item(con, *current);
-      if (parts->open(con, *current)) result = true;
+      if (open_part(con, *current)) result = true;
       show_list(con, list);
       highlight_item(con, *current);
       con.show_message(list.prompt);
@@ -99,21 +106,6 @@ bool walk(Console& con, ParamList& list, PartHooks* parts) {
   return result;
 }
 
-struct ComponentHooks : PartHooks {
-  bool takes(int key) const override { return key == key::Space; }
-  bool open(Console& con, Param& current) override {
-    auto* cp = dynamic_cast<ComponentParam*>(&current);
-    if (!cp) {
-      // A plain parameter in a component list has nothing to open.
-      con.press_any_key("This part has no properties to edit.");
-      return false;
-    }
-    if (!edit_properties(con, *cp)) return false;
-    cp->props_changed = true;
-    return true;
-  }
-};
-
 }  // namespace
 
 void show_list(Console& con, const ParamList& list) {
@@ -132,13 +124,12 @@ void highlight_item(Console& con, const Param& item) {
   con.show_status(item.help);
 }
 
-bool ParamList::edit(Console& con) { return walk(con, *this, nullptr); }
+bool ParamList::edit(Console& con) { return walk(con, *this, false); }
 
 bool ComponentList::edit(Console& con) {
   for (const auto& p : items_)
     if (auto* cp = dynamic_cast<ComponentParam*>(p.get())) cp->props_changed = false;
-  ComponentHooks hooks;
-  bool result = walk(con, *this, &hooks);
+  bool result = walk(con, *this, true);
   if (result) {
     // An edited part is no longer the catalogue part it was.
     for (const auto& p : items_) {

@@ -276,6 +276,24 @@ TEST(ComponentEditor, APartWithoutPropertiesSaysSo) {
             " Enter new values.  Press <SPACE> to edit properties.  Press<END> when done.");
 }
 
+TEST(ComponentEditor, APlainParameterInAComponentListHasNoProperties) {
+  Rig rig;
+  ComponentList list(54, 79, 5, 23, rig.con.colours[Role::ComponentList], "parts");
+  list.add("Note", real(1, "V", appfunction::af_true), "");
+  rig.backend.press({SPACE, 'x', END});
+  EXPECT_FALSE(list.edit(rig.con));
+  EXPECT_EQ(rig.backend.shots.at(1).row_utf8(1),
+            "This part has no properties to edit.  Press any key to continue.");
+}
+
+TEST(ListEditor, AnEmptyListWaitsForEnd) {
+  Rig rig;
+  ParamList list(28, 53, 5, 23, rig.con.colours[Role::LimitList], kPrompt);
+  rig.backend.press({'5', DOWN, END});
+  EXPECT_FALSE(list.edit(rig.con));
+  EXPECT_TRUE(rig.backend.keys.empty());
+}
+
 struct PopUpCase {
   int part_row, properties, first_row, last_row;
 };

@@ -318,7 +318,6 @@ TEST(Ownership, ListsOwnTheirItemsAndItemsTheirValues) {
   list->remove(list->items()[2].get());
   EXPECT_TRUE(replace_component(*list, capacitor("C", 1e-6)));
   list.reset();
-  SUCCEED();
 }
 
 }  // namespace
