@@ -34,14 +34,21 @@ double complex_arg(Complex a) {
 
 CrossoverResult find_crossover(const std::function<Complex(double)>& gain, double& omega_c,
                                int* evaluations) {
-  // Magnitude excess over unity gain at angular frequency w (rad/s).
+  // Magnitude excess over unity gain at angular frequency w (rad/s). A loop
+  // model that gives no number (a zero part value, say) cannot be judged
+  // stable; it would also stall the bisection.
+  bool undefined = false;
   auto g = [&](double w) {
     if (evaluations) ++*evaluations;
-    return complex_abs(gain(w)) - 1;
+    const double excess = complex_abs(gain(w)) - 1;
+    if (std::isnan(excess)) undefined = true;
+    return excess;
   };
 
   double wl = 1;
-  if (g(wl) < 0) return CrossoverResult::BelowOneHz;
+  const double g1 = g(wl);
+  if (undefined) return CrossoverResult::Unstable;
+  if (g1 < 0) return CrossoverResult::BelowOneHz;
 
   // Double until the gain has fallen through 1 or the sweep reaches the
   // switching frequency.
@@ -52,13 +59,14 @@ CrossoverResult find_crossover(const std::function<Complex(double)>& gain, doubl
     wh = 2 * wh;
     gh = g(wh);
   }
-  if (gh > 0) return CrossoverResult::Unstable;
+  if (gh > 0 || undefined) return CrossoverResult::Unstable;
 
   // Bisection on [wl, wh], where g(wl) >= 0 >= g(wh); an exact zero closes
   // the interval on itself.
   do {
     const double wm = (wl + wh) / 2;
     const double gm = g(wm);
+    if (undefined) return CrossoverResult::Unstable;
     if (gm >= 0) wl = wm;
     if (gm <= 0) wh = wm;
   } while (wh - wl >= 0.001);

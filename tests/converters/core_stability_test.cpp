@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "converters/core_fake_topology.h"
@@ -108,6 +109,24 @@ TEST(CoreCrossover, GainStillAboveOnePastTheSwitchingFrequencyIsUnstable) {
   EXPECT_EQ(find_crossover([](double) { return complex_new(2, 0); }, omega_c, &evaluations),
             CrossoverResult::Unstable);
   EXPECT_EQ(evaluations, 20);  // g(1) and the nineteen doublings up to 2^19 rad/s
+}
+
+TEST(CoreCrossover, LoopModelWithoutANumberIsUnstableInsteadOfHanging) {
+  struct Band {
+    double from, to;  // no number for w in (from, to)
+  };
+  // At 1 rad/s, during the sweep, and only between the sweep's points.
+  for (Band b : {Band{0, 1e9}, Band{100, 1e9}, Band{1030, 2040}}) {
+    double omega_c = -7;
+    int evaluations = 0;
+    auto gain = [b](double w) {
+      return w > b.from && w < b.to ? complex_new(std::numeric_limits<double>::quiet_NaN(), 0)
+                                    : integrator(2000, w);
+    };
+    EXPECT_EQ(find_crossover(gain, omega_c, &evaluations), CrossoverResult::Unstable) << b.from;
+    EXPECT_LT(evaluations, 100);
+    EXPECT_EQ(omega_c, -7);
+  }
 }
 
 TEST(CoreCrossover, ExactUnityAtAMidpointClosesTheInterval) {
