@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+#include "schematic/drawing.h"
+#include "schematic/print_bitmap.h"
+
+namespace av {
+
+// The print bitmap as a binary portable bitmap (P4): the header, then the
+// 38400 bytes as they are, since both put the leftmost pixel in bit 7 and
+// ink as 1.
+std::string pbm_image(const PrintBitmap& bitmap);
+
+// Writes the schematic to `path` in the format of its ending, in upper or
+// lower case: .png (1280 x 960 pixels), .svg and .pdf (640 x 480 points,
+// vectors), all painted from the drawing itself; .pbm, the print bitmap
+// exactly. False, with the reason in `error`, when the ending is unknown or
+// the file cannot be written.
+bool write_picture_file(const std::string& path, const Drawing& drawing, const PrintBitmap& bitmap,
+                        std::string& error);
+
+}  // namespace av
