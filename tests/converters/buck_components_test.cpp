@@ -27,10 +27,10 @@ namespace fs = std::filesystem;
 const char* const kFixtures[][2] = {
     {"esrcap.cmp",
      "# V C Iripple ESR\r\n"
-     " 6.3 470E-6 1.5 0.1 LOWV470\\Acme\r\n"    // rated voltage too low
-     " 10 330E-6 0.5 0.1 LOWI330\\Acme\r\n"     // ripple rating too low
-     " 10 330E-6 1.0 0.2 HIESR330\\Acme\r\n"    // ESR above the window
-     " 10 390E-6 1.0 0.09 EA390-10\\Acme\r\n"   // the first that fits
+     " 6.3 470E-6 1.5 0.1 LOWV470\\Acme\r\n"   // rated voltage too low
+     " 10 330E-6 0.5 0.1 LOWI330\\Acme\r\n"    // ripple rating too low
+     " 10 330E-6 1.0 0.2 HIESR330\\Acme\r\n"   // ESR above the window
+     " 10 390E-6 1.0 0.09 EA390-10\\Acme\r\n"  // the first that fits
      "# a second source for the same part\r\n"
      " 10 390E-6 1.0 0.09 BX390M10\\Bolt\r\n"
      " 10 470E-6 1.2 0.08 EA470-10\\Acme\r\n"},
@@ -541,8 +541,8 @@ TEST(BuckFile, BodyLinesInOrder) {
   b.reserved_2 = 0;
   const std::vector<std::string> body = body_lines(b);
   ASSERT_EQ(body.size(), 26u);
-  EXPECT_EQ(body[0], " 7.0000000000E+00");   // Vinmin
-  EXPECT_EQ(body[1], " 2.0000000000E+01");   // Vinmax
+  EXPECT_EQ(body[0], " 7.0000000000E+00");  // Vinmin
+  EXPECT_EQ(body[1], " 2.0000000000E+01");  // Vinmax
   EXPECT_EQ(body[2], "schottky");
   EXPECT_EQ(body[3], " 5.0000000000E+01");   // Tamax
   EXPECT_EQ(body[4], " 0.0000000000E+00");   // Tamin
@@ -632,10 +632,8 @@ TEST(BuckFile, MalformedBodyIsRefusedWithoutTouchingTheDesign) {
     std::size_t drop_from;  // lines kept: [0, drop_from)
     std::size_t bad_line;   // line replaced by text that is no number, or 0
   } cases[] = {
-      {"ends before Vd", lines.size() - 1, 0},
-      {"ends in the middle", body + 10, 0},
-      {"ends right after the common part", body, 0},
-      {"Vinmax unreadable", lines.size(), body + 1},
+      {"ends before Vd", lines.size() - 1, 0},       {"ends in the middle", body + 10, 0},
+      {"ends right after the common part", body, 0}, {"Vinmax unreadable", lines.size(), body + 1},
       {"duty unreadable", lines.size(), body + 22},
   };
   for (const Case& c : cases) {

@@ -13,9 +13,8 @@ TEST(BuckInputs, ConstructorAddsTheBuckInputsAfterTheCommonOnes) {
   EXPECT_EQ(b.chip, VR6610);
   EXPECT_EQ(b.package, PackageT);
   EXPECT_EQ(b.suffix, SuffixADJ);
-  EXPECT_EQ(names(*b.inputs),
-            (std::vector<std::string>{"Vinmin", "Vinmax", "Tamax", "Tamin", "Vout", "Ilmax",
-                                      "Diode"}));
+  EXPECT_EQ(names(*b.inputs), (std::vector<std::string>{"Vinmin", "Vinmax", "Tamax", "Tamin",
+                                                        "Vout", "Ilmax", "Diode"}));
   Param* vout = row(*b.inputs, "Vout");
   EXPECT_EQ(vout->real()->unit, "V");
   EXPECT_EQ(vout->real()->check, appfunction::af_pos);
@@ -45,9 +44,8 @@ TEST(BuckInputs, OutputVoltagePicksTheChipSuffix) {
   struct Case {
     double vout;
     int suffix;
-  } cases[] = {{5, Suffix5},     {5.000000001, Suffix5}, {5.0000001, SuffixADJ},
-               {12, Suffix12},   {15, Suffix15},         {14.9999999, SuffixADJ},
-               {3.3, SuffixADJ}, {1.235, SuffixADJ}};
+  } cases[] = {{5, Suffix5},   {5.000000001, Suffix5},  {5.0000001, SuffixADJ}, {12, Suffix12},
+               {15, Suffix15}, {14.9999999, SuffixADJ}, {3.3, SuffixADJ},       {1.235, SuffixADJ}};
   for (const Case& c : cases) {
     BuckRig rig;
     rig.enter({.vinmin = 18, .vinmax = 30, .vout = c.vout});
@@ -58,7 +56,12 @@ TEST(BuckInputs, OutputVoltagePicksTheChipSuffix) {
 
 TEST(BuckInputs, CopiesTheInputsAndTheDiodeDrop) {
   BuckRig rig;
-  rig.enter({.vinmin = 8, .vinmax = 24, .vout = 3.3, .ilmax = 2, .fast = true, .tamax = 85,
+  rig.enter({.vinmin = 8,
+             .vinmax = 24,
+             .vout = 3.3,
+             .ilmax = 2,
+             .fast = true,
+             .tamax = 85,
              .tamin = -20});
   buck& b = rig.b;
   EXPECT_DOUBLE_EQ(b.vinmin, 8);
@@ -104,6 +107,7 @@ struct LimitCase {
 };
 
 TEST(BuckInputLimits, EachFailingCheckShowsItsMessageInOrder) {
+  // clang-format off
   const LimitCase cases[] = {
       {"worked example", {}, false, true, {}},
       {"Vinmin below 7 V", {.vinmin = 6.9, .vinmax = 20, .vout = 3.3}, false, false,
@@ -141,6 +145,7 @@ TEST(BuckInputLimits, EachFailingCheckShowsItsMessageInOrder) {
        false,
        {"Vinmin must be < Vinmax", "Ilmax must be <= 3.5A"}},
   };
+  // clang-format on
   for (const LimitCase& c : cases) {
     BuckRig rig;
     rig.con.high_voltage_enabled = c.high_voltage;
@@ -159,10 +164,9 @@ TEST(BuckInputLimits, HighVoltagePartAboveFortyVoltsOnlyWithTheOption) {
     double vinmax;
     int hv_before, hv_after;
   } cases[] = {
-      {true, 40, 1, 0},     // the option decides afresh on every check
-      {true, 40.1, 0, 1},
-      {true, 60, 0, 1},
-      {false, 50, 1, 1},    // without the option the field is left alone
+      {true, 40, 1, 0},  // the option decides afresh on every check
+      {true, 40.1, 0, 1}, {true, 60, 0, 1},
+      {false, 50, 1, 1},  // without the option the field is left alone
       {false, 30, 0, 0},
   };
   for (const Case& c : cases) {
@@ -191,6 +195,7 @@ struct SwitchCase {
 };
 
 TEST(BuckSwitch, StandardInductorWorkedExampleAndItsNeighbours) {
+  // clang-format off
   const SwitchCase cases[] = {
       // ripple 0.3 A; L = 15 * 5 / (0.3 * 52000 * 20) = 240.38 uH -> 240 uH;
       // D = 5.5 / 19.4; ripple from 240 uH 0.30048 A; peak 1 + 0.15024
@@ -211,6 +216,7 @@ TEST(BuckSwitch, StandardInductorWorkedExampleAndItsNeighbours) {
       {"fast diode", {.fast = true}, 240e-6, 0.29441624, 1, 1.15024038, VR6610, PackageT, 1.3,
        true},
   };
+  // clang-format on
   for (const SwitchCase& c : cases) {
     BuckRig rig;
     rig.enter(c.in);
@@ -276,6 +282,7 @@ TEST(BuckSwitch, StandardRippleFollowsTheLoadCurrentThresholds) {
   // L = 15 * 5 / (ripple * 52000 * 20), in whole microhenries.
   struct Case {
     double ilmax, ripple, inductance;
+    // clang-format off
   } cases[] = {
       {1, 0.3, 240e-6},                // 0.3 * Ilmax above 0.5 A
       {0.5000001, 0.15000003, 481e-6}, // just above 0.5 A: 480.77 uH
@@ -283,6 +290,7 @@ TEST(BuckSwitch, StandardRippleFollowsTheLoadCurrentThresholds) {
       {0.1, 0.09, 801e-6},             // (1 - 0.1) * 0.1: 801.28 uH
       {0.0999, 0.08991, 802e-6},       // 0.9 * Ilmax below 0.1 A: 802.08 uH
   };
+  // clang-format on
   for (const Case& c : cases) {
     BuckRig rig;
     rig.enter({.ilmax = c.ilmax});
@@ -341,9 +349,9 @@ TEST(BuckSwitch, TypedRippleCurrentIsAskedUntilInRange) {
   rig.notices();
   rig.backend.type("ni4\r 0\r -1\r 1\r");
   ASSERT_TRUE(rig.b.design_magnetics());
-  EXPECT_EQ(rig.notices(), (std::vector<std::string>{"Ripple current must be <= 3.5A",
-                                                     "Ripple current must be > 0",
-                                                     "Ripple current must be > 0"}));
+  EXPECT_EQ(rig.notices(),
+            (std::vector<std::string>{"Ripple current must be <= 3.5A",
+                                      "Ripple current must be > 0", "Ripple current must be > 0"}));
   const buck& b = rig.b;
   // 1 A > 2 * 0.2 A: L = 2 * 0.2 * 5 * 15 / (1 * 52000 * 20) = 28.85 uH -> 29 uH,
   // D = 1 * 29e-6 * 52000 / 13.9

@@ -24,9 +24,10 @@ struct LimitsCase {
 
 const std::vector<std::string> kContinuousFixed = {"L",      "Mode",   "Iswpeak", "Cout",
                                                    "ESRmax", "ESRmin", "Cin"};
-const std::vector<std::string> kContinuousAdj = {"L",      "Mode",   "Iswpeak", "Cout", "ESRmax",
-                                                 "ESRmin", "R2",     "R1",      "Cin"};
+const std::vector<std::string> kContinuousAdj = {"L",      "Mode", "Iswpeak", "Cout", "ESRmax",
+                                                 "ESRmin", "R2",   "R1",      "Cin"};
 
+// clang-format off
 const LimitsCase kCases[] = {
     // k = exp(-2.302 (0.55 - 0.28351)) = 0.54147; Cout from the formula
     // 128.0 uF is raised to the 330 uF floor; w = 46401 rad/s.
@@ -53,6 +54,7 @@ const LimitsCase kCases[] = {
     {"discontinuous", {.ilmax = 0.2}, "NI1\r", VR6610, 0, 51, 4.23741637e-4, 0.05007912, 0, 0,
      1.28756551, 0.06448015, 0, 47e-6, {"L", "Mode", "Cout", "ESRmax", "Cin"}},
 };
+// clang-format on
 
 TEST(BuckLimits, ChooseCompGivesTheLimitValues) {
   for (const LimitsCase& c : kCases) {

@@ -60,7 +60,8 @@ struct BuckRig {
     static constexpr std::string_view tail = "  Press any key to continue.";
     std::vector<std::string> out;
     for (const std::string& line : backend.message_lines) {
-      if (line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+      if (line.size() >= tail.size() &&
+          line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
         out.push_back(line.substr(0, line.size() - tail.size()));
     }
     backend.message_lines.clear();

@@ -10,9 +10,9 @@ namespace av {
 
 namespace {
 
-constexpr double kSwitchingFrequency = 52000;  // Hz
-constexpr double kSwitchDrop = 1.1;            // V
-constexpr double kReference = 1.235;           // V, feedback reference
+constexpr double kSwitchingFrequency = 52000;         // Hz
+constexpr double kSwitchDrop = 1.1;                   // V
+constexpr double kReference = 1.235;                  // V, feedback reference
 constexpr double kPoleContinuous = 94247.7796077;     // rad/s, 2*pi*15 kHz
 constexpr double kPoleDiscontinuous = 62831.8530718;  // rad/s, 2*pi*10 kHz
 
@@ -122,10 +122,10 @@ void buck::select_components() {
   ComponentParam* cout = components->append_component(find_output_capacitor(cout_min));
 
   auto cin = catalogue.find_general_capacitor("Cin", cin_min, "Input filter capacitor value");
-  add_value_property(*cin, "Vmax",
-                     std::make_unique<RealValue>(std::trunc(1.4 * vinmax + 1), "V",
-                                                 appfunction::af_pos),
-                     "Rated continuous voltage for this capacitor");
+  add_value_property(
+      *cin, "Vmax",
+      std::make_unique<RealValue>(std::trunc(1.4 * vinmax + 1), "V", appfunction::af_pos),
+      "Rated continuous voltage for this capacitor");
   components->append_component(std::move(cin));
 
   if (continuous) {
@@ -304,7 +304,12 @@ void buck::edit_components() {
   set_real(*misc, "Vripple", vripple);
 
   if (cout_part && cout_part->changed && !cout_part->props_changed) {
-    replace_component(*components, find_output_capacitor(get_real(*components, "Cout")));
+    if (replace_component(*components, find_output_capacitor(get_real(*components, "Cout")))) {
+      // The ripple belongs to the capacitor now in the design, with its ESR.
+      vripple = property_real(*components->find_component("Cout"), "ESR") * est_current;
+      set_real(*limits, "Vripple", vripple);
+      set_real(*misc, "Vripple", vripple);
+    }
   }
 }
 
