@@ -390,11 +390,12 @@ TEST(BuckEdits, TypedCoutIsLookedUpAgain) {
   EXPECT_EQ(text_names(*now), std::vector<std::string>{"Acme|EA470-10"});
   EXPECT_NEAR(property_real(*now, "ESR"), 0.08, 1e-15);
   EXPECT_EQ(rig.b.components->head(), now);  // in the same place
-  // The ripple is worked out before the look-up, with the ESR of the part
-  // as typed (still 0.09 Ohm) and the chosen 270 uH:
+  // The ripple is that of the new part (0.08 Ohm) with the chosen 270 uH:
   // (10 - 5) * 10 / (270e-6 * 52000 * 5) = 0.712251 A.
   EXPECT_NEAR(rig.b.est_current, 0.71225071225, 1e-9);
-  EXPECT_NEAR(rig.b.vripple, 0.09 * 0.71225071225, 1e-9);
+  EXPECT_NEAR(rig.b.vripple, 0.08 * 0.71225071225, 1e-9);
+  EXPECT_NEAR(get_real(*rig.b.limits, "Vripple"), 0.08 * 0.71225071225, 1e-9);
+  EXPECT_NEAR(get_real(*rig.b.misc, "Vripple"), 0.08 * 0.71225071225, 1e-9);
 }
 
 TEST(BuckEdits, CoutWithoutCatalogueMatchOrWithEditedEsrStays) {
@@ -627,15 +628,19 @@ TEST(BuckFile, MalformedBodyIsRefusedWithoutTouchingTheDesign) {
   rig.b.save_design(saved);
   const std::vector<std::string> lines = lines_of(saved.data());
   const std::size_t body = lines.size() - 26;
+  // clang-format off
   struct Case {
     const char* what;
     std::size_t drop_from;  // lines kept: [0, drop_from)
     std::size_t bad_line;   // line replaced by text that is no number, or 0
   } cases[] = {
-      {"ends before Vd", lines.size() - 1, 0},       {"ends in the middle", body + 10, 0},
-      {"ends right after the common part", body, 0}, {"Vinmax unreadable", lines.size(), body + 1},
+      {"ends before Vd", lines.size() - 1, 0},
+      {"ends in the middle", body + 10, 0},
+      {"ends right after the common part", body, 0},
+      {"Vinmax unreadable", lines.size(), body + 1},
       {"duty unreadable", lines.size(), body + 22},
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::string text;
     for (std::size_t i = 0; i < c.drop_from; ++i)

@@ -280,9 +280,9 @@ TEST(BuckSwitch, WorkedExampleRows) {
 
 TEST(BuckSwitch, StandardRippleFollowsTheLoadCurrentThresholds) {
   // L = 15 * 5 / (ripple * 52000 * 20), in whole microhenries.
+  // clang-format off
   struct Case {
     double ilmax, ripple, inductance;
-    // clang-format off
   } cases[] = {
       {1, 0.3, 240e-6},                // 0.3 * Ilmax above 0.5 A
       {0.5000001, 0.15000003, 481e-6}, // just above 0.5 A: 480.77 uH
