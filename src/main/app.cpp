@@ -1,10 +1,105 @@
 #include "main/app.h"
 
+#include <clocale>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "console/console.h"
+#include "console/key_script.h"
+#include "console/scripted_backend.h"
+#include "console/terminal_backend.h"
+#include "main/main_loop.h"
+#include "main/options.h"
+#include "schematic/schematics.h"
+#include "screens/screens.h"
 
 namespace av {
-int run_app(int, char**) {
-  std::puts("ampervale: not yet assembled");
+
+namespace {
+
+bool no_color_asked() {
+  const char* v = std::getenv("NO_COLOR");
+  return v != nullptr && *v != '\0';
+}
+
+}  // namespace
+
+int run_app(int argc, char** argv, const char* version) {
+  std::setlocale(LC_ALL, "");
+
+  Options options;
+  std::string error;
+  if (!parse_options(argc, argv, options, error)) {
+    std::fprintf(stderr, "ampervale: %s\n", error.c_str());
+    std::fputs("Try 'ampervale --help' for more information.\n", stderr);
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(usage_text().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("ampervale %s\n", version);
+    return 0;
+  }
+
+  // The key file is read whole before anything starts, so a faulty one is
+  // refused without a screen ever appearing.
+  const bool scripted = !options.keys_file.empty();
+  std::vector<int> keys;
+  if (scripted && !load_key_script(options.keys_file, keys, error)) {
+    std::fprintf(stderr, "ampervale: %s\n", error.c_str());
+    return 2;
+  }
+
+  // A printer command that ends early must not end the program with it; the
+  // failed write is reported instead.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  int columns = 80;
+  int rows = options.rows;
+  if (!scripted && !terminal_size(columns, rows)) {
+    columns = 80;
+    rows = 25;
+  }
+  if (!display_check(columns, rows)) return 0;
+
+  std::unique_ptr<Backend> backend;
+  if (scripted) {
+    backend = ScriptedBackend::create(std::move(keys), rows, options.screen_log, error);
+    if (!backend) {
+      std::fprintf(stderr, "ampervale: %s\n", error.c_str());
+      return 2;
+    }
+  } else {
+    backend = TerminalBackend::start(rows, error);
+    if (!backend) {
+      std::fprintf(stderr, "ampervale: %s\n", error.c_str());
+      return 1;
+    }
+  }
+
+  const ColourTable colours = backend->has_colour() && !no_color_asked()
+                                  ? ColourTable::colour()
+                                  : ColourTable::monochrome();
+  PrinterChannel printer(options.printer);
+  Console con(*backend, colours, printer);
+  con.show_cursor(false);
+  Schematics schematics(con, options.schematic);
+  con.console_startup();
+  title_screen(con);
+
+  Catalogue catalogue(con);
+  MainLoop loop(con, catalogue, schematics);
+  loop.run();
+
+  con.restore_text_mode();
   return 0;
 }
+
 }  // namespace av

@@ -1,3 +1,3 @@
 #include "main/app.h"
 
-int main(int argc, char** argv) { return av::run_app(argc, argv); }
+int main(int argc, char** argv) { return av::run_app(argc, argv, AV_VERSION); }

@@ -26,10 +26,10 @@ TEST(KeyScript, EveryNamedKeyGivesItsCode) {
     const char* text;
     int code;
   } cases[] = {
-      {"<Enter>", 13}, {"<Esc>", 27},    {"<Space>", 32}, {"<BS>", 8},    {"<Tab>", 9},
-      {"<F1>", 187},   {"<Up>", 200},    {"<Down>", 208}, {"<Left>", 203}, {"<Right>", 205},
-      {"<PgUp>", 201}, {"<PgDn>", 209},  {"<Home>", 199}, {"<End>", 207}, {"<Lt>", '<'},
-      {"<Hash>", '#'},
+      {"<Enter>", 13}, {"<Esc>", 27},    {"<Space>", 32}, {"<BS>", 8},
+      {"<Tab>", 9},    {"<F1>", 187},    {"<Up>", 200},   {"<Down>", 208},
+      {"<Left>", 203}, {"<Right>", 205}, {"<PgUp>", 201}, {"<PgDn>", 209},
+      {"<Home>", 199}, {"<End>", 207},   {"<Lt>", '<'},   {"<Hash>", '#'},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_ok(c.text), std::vector<int>{c.code}) << c.text;
 }
@@ -67,11 +67,11 @@ TEST(KeyScript, MalformedFilesNameTheLineOfTheFault) {
       {"<Foo>", 1, "<Foo>"},
       {"ab\ncd\n<PageDown>", 3, "<PageDown>"},
       {"<>", 1, "<>"},
-      {"<Enter\n>", 1, "'<'"},           // a name does not run over a line end
-      {"a\n\n<Enter", 3, "'<'"},         // nor past the end of the file
-      {"a\n< Enter>", 2, "< Enter>"},    // no blanks inside the brackets
-      {"# fine\n\x01", 2, "0x01"},      // control characters are no keys
-      {"x\n\xc3\xa9", 2, "0xC3"},       // nor are bytes beyond ASCII
+      {"<Enter\n>", 1, "'<'"},         // a name does not run over a line end
+      {"a\n\n<Enter", 3, "'<'"},       // nor past the end of the file
+      {"a\n< Enter>", 2, "< Enter>"},  // no blanks inside the brackets
+      {"# fine\n\x01", 2, "0x01"},     // control characters are no keys
+      {"x\n\xc3\xa9", 2, "0xC3"},      // nor are bytes beyond ASCII
       {"# <Bad> in a comment is fine\n<Up><Bad>", 2, "<Bad>"},
   };
   for (const auto& c : cases) {

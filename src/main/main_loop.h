@@ -1,0 +1,41 @@
+#pragma once
+#include <memory>
+
+#include "catalogue/catalogue.h"
+#include "console/console.h"
+#include "converters/power_supply.h"
+#include "schematic/schematics.h"
+
+namespace av {
+
+// One design pass after another: new or recalled design, the topology, the
+// design steps of the converter in their fixed order, the questions that
+// decide which steps run again, saving, the schematic, printing, and "Do
+// another circuit?". It drives the converter only through its operations.
+class MainLoop {
+ public:
+  MainLoop(Console& con, Catalogue& catalogue, Schematics& schematics);
+
+  // Runs passes until the engineer answers N to "Do another circuit?".
+  void run();
+
+ private:
+  // One pass; false when the engineer wants no other circuit.
+  bool one_pass();
+  // 'N' for a new design, 'O' once a design was recalled into current_design_.
+  char choose_source();
+  void choose_topology();
+  bool change_inputs();
+  void component_review(bool select_needed);
+  void modify_and_save();
+  // Closes a print job; a failure that shows only at the end (a printer
+  // command that failed) is reported like a printer that was never there.
+  void finish_print_job();
+
+  Console& con_;
+  Catalogue& catalogue_;
+  Schematics& schematics_;
+  std::unique_ptr<power_supply> current_design_;
+};
+
+}  // namespace av

@@ -1,0 +1,332 @@
+// The real terminal back end, driven inside a private tmux server: what the
+// program shows, the keys of a real terminal, resizing, the ways out, and
+// that the terminal is usable afterwards.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "e2e/run_program.h"
+
+namespace av::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string output_of(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    pclose(p);
+  }
+  return out;
+}
+
+bool have_tmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+
+// One pane of a private tmux server running a plain shell in a scratch
+// working directory.
+class Pane {
+ public:
+  Pane(const WorkDir& dir, int width, int height) {
+    static int count = 0;
+    socket_ = "ampervale-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+    tmux("new-session -d -s t -x " + std::to_string(width) + " -y " + std::to_string(height) +
+         " -c " + quote(dir.path.string()) + " " +
+         quote("env PS1='av$ ' PROMPT_COMMAND= bash --norc --noprofile"));
+    ok_ = wait_for("av$");
+  }
+  ~Pane() { tmux("kill-server"); }
+
+  bool started() const { return ok_; }
+
+  int tmux(const std::string& args) const {
+    return std::system(("tmux -u -L " + socket_ + " " + args + " >/dev/null 2>&1").c_str());
+  }
+  // Named tmux keys (Enter, Escape, F1, PageDown, BSpace, C-c ...).
+  void keys(const std::string& names) const { tmux("send-keys -t t " + names); }
+  // A command line typed into the shell.
+  void type_line(const std::string& line) const {
+    tmux("send-keys -t t -l " + quote(line));
+    keys("Enter");
+  }
+  std::string screen() const {
+    return output_of("tmux -u -L " + socket_ + " capture-pane -p -t t 2>/dev/null");
+  }
+  std::string row(int n) const {
+    const std::string s = screen();
+    std::size_t start = 0;
+    for (int i = 1; i < n && start != std::string::npos; ++i) {
+      start = s.find('\n', start);
+      if (start != std::string::npos) ++start;
+    }
+    if (start == std::string::npos) return {};
+    return s.substr(start, s.find('\n', start) - start);
+  }
+  // Polls the pane until `text` shows; false after `seconds`.
+  bool wait_for(const std::string& text, double seconds = 15) const {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+      if (screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  bool wait_for_row(int n, const std::string& text, double seconds = 15) const {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+      if (row(n) == text) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
+ private:
+  std::string socket_;
+  bool ok_ = false;
+};
+
+const std::string kTopologyQuestion =
+    "Design boost(1), flyback(2), buck(3) or buckboost(4) converter? (1/2/3/4)";
+const std::string kHelpLine = "       This program supports four types of power supplies.";
+const std::string kExitQuestion = "Are you sure you want to exit? (Y/N)";
+
+// The program started from the shell, its exit code printed after it.
+std::string program_line(const std::string& env = "LC_ALL=C.UTF-8") {
+  return env + " " + quote(AV_BINARY) + "; echo \"exit=$?\"";
+}
+
+// The tty modes a shell needs back: line editing and echo.
+void expect_terminal_usable(const Pane& pane) {
+  pane.type_line(
+      "echo \"modes: $(stty -a | tr ' ;' '\\n\\n' | grep -x -e echo -e -echo -e icanon -e -icanon "
+      "| sort | tr '\\n' ' ')\"");
+  // (capture-pane drops the trailing blank)
+  EXPECT_TRUE(pane.wait_for("modes: echo icanon\n")) << pane.screen();
+}
+
+#define NEED_TMUX()                                            \
+  do {                                                         \
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed"; \
+  } while (0)
+
+TEST(Terminal, TitleHelpReadmeAndEscExit) {
+  NEED_TMUX();
+  WorkDir dir;
+  Pane pane(dir, 80, 25);
+  ASSERT_TRUE(pane.started()) << pane.screen();
+  pane.type_line("clear; " + program_line());
+  ASSERT_TRUE(pane.wait_for("PRESS ANY KEY TO CONTINUE")) << pane.screen();
+  EXPECT_NE(pane.screen().find("AMPERVALE"), std::string::npos);
+  EXPECT_NE(pane.screen().find("Version 3.01"), std::string::npos);
+  // The logo's blocks as Unicode in a UTF-8 locale.
+  EXPECT_NE(pane.screen().find("█"), std::string::npos) << pane.screen();
+  pane.keys("Enter");
+  ASSERT_TRUE(pane.wait_for("VR6605")) << pane.screen();
+  pane.keys("Enter");
+  ASSERT_TRUE(pane.wait_for_row(1, kTopologyQuestion)) << pane.screen();
+  EXPECT_EQ(pane.row(3), kHelpLine);
+
+  pane.keys("F1");
+  ASSERT_TRUE(pane.wait_for("Use the <Page Up> and <Page Down> keys to move.")) << pane.screen();
+  pane.keys("End");
+  ASSERT_TRUE(pane.wait_for_row(1, kTopologyQuestion)) << pane.screen();
+
+  // ESC is taken at once, not after the usual wait for the rest of a key
+  // sequence (a second with curses' default): the best of three tries.
+  double fastest = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    const auto t0 = Clock::now();
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.wait_for_row(1, kExitQuestion)) << pane.screen();
+    fastest = std::min(fastest, std::chrono::duration<double>(Clock::now() - t0).count());
+    pane.keys("n");
+    ASSERT_TRUE(pane.wait_for_row(1, kTopologyQuestion)) << pane.screen();
+    EXPECT_EQ(pane.row(3), kHelpLine);
+  }
+  EXPECT_LT(fastest, 0.6);
+
+  pane.keys("Escape");
+  ASSERT_TRUE(pane.wait_for_row(1, kExitQuestion));
+  pane.keys("y");
+  ASSERT_TRUE(pane.wait_for("exit=0")) << pane.screen();
+  expect_terminal_usable(pane);
+}
+
+TEST(Terminal, KeysOfTheTerminalArriveAsTheProgramsCodes) {
+  NEED_TMUX();
+  WorkDir dir;
+  std::string doc;
+  for (int i = 1; i <= 60; ++i) doc += "line " + std::to_string(i) + "\n";
+  spit(dir.path / "readme.doc", doc);
+  // tmux's own terminal type, and the Linux console's: its F1, Home and End
+  // sequences differ from tmux's, which the program must know all the same.
+  for (const char* term : {"", "TERM=linux"}) {
+    Pane pane(dir, 80, 25);
+    ASSERT_TRUE(pane.started());
+    pane.type_line(program_line(std::string("LC_ALL=C.UTF-8 ") + term));
+    ASSERT_TRUE(pane.wait_for("PRESS ANY KEY TO CONTINUE")) << term;
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for("VR6605"));
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for_row(1, kTopologyQuestion)) << term;
+    pane.keys("F1");
+    ASSERT_TRUE(pane.wait_for_row(2, "line 1")) << term << pane.screen();
+    struct Step {
+      const char* key;
+      const char* first_line;
+    } steps[] = {{"PageDown", "line 23"}, {"Down", "line 24"}, {"Up", "line 23"},
+                 {"PageUp", "line 1"},    {"Down", "line 2"},  {"Home", "line 2"}};
+    for (const auto& s : steps) {
+      pane.keys(s.key);
+      EXPECT_TRUE(pane.wait_for_row(2, s.first_line)) << term << " " << s.key << "\n"
+                                                      << pane.screen();
+    }
+    pane.keys("End");
+    ASSERT_TRUE(pane.wait_for_row(1, kTopologyQuestion)) << term;
+    // The list editor: arrows move between the inputs (the status line
+    // shows the help text of the one highlighted).
+    pane.keys("3");
+    ASSERT_TRUE(pane.wait_for("Input Parameters")) << term;
+    ASSERT_TRUE(pane.wait_for("Minimum input voltage")) << pane.screen();
+    pane.keys("Down");
+    EXPECT_TRUE(pane.wait_for("Maximum input voltage")) << term << pane.screen();
+    pane.keys("Up");
+    EXPECT_TRUE(pane.wait_for("Minimum input voltage")) << term << pane.screen();
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.wait_for_row(1, kExitQuestion));
+    pane.keys("Y");
+    ASSERT_TRUE(pane.wait_for("exit=0")) << term << pane.screen();
+  }
+}
+
+TEST(Terminal, BackspaceAndCtrlHBothOpenTheHighVoltageQuestion) {
+  NEED_TMUX();
+  for (const char* key : {"BSpace", "C-h"}) {
+    WorkDir dir;  // with highvolt.doc: the option is not enabled yet
+    Pane pane(dir, 80, 25);
+    ASSERT_TRUE(pane.started());
+    pane.type_line(program_line());
+    ASSERT_TRUE(pane.wait_for("PRESS ANY KEY TO CONTINUE"));
+    pane.keys(key);
+    EXPECT_TRUE(pane.wait_for_row(1, "Enable high voltage mode? (Y/N)")) << key << pane.screen();
+    pane.keys("n");
+    ASSERT_TRUE(pane.wait_for("VR6605")) << key;
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.wait_for_row(1, kExitQuestion));
+    pane.keys("y");
+    EXPECT_TRUE(pane.wait_for("exit=0"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "highvolt.doc"));
+  }
+}
+
+TEST(Terminal, AsciiFramesOutsideAUtf8Locale) {
+  NEED_TMUX();
+  WorkDir dir;
+  Pane pane(dir, 80, 25);
+  ASSERT_TRUE(pane.started());
+  pane.type_line("clear; " + program_line("LC_ALL=C"));
+  ASSERT_TRUE(pane.wait_for("PRESS ANY KEY TO CONTINUE"));
+  pane.keys("Enter Enter 3");
+  ASSERT_TRUE(pane.wait_for("Input Parameters")) << pane.screen();
+  EXPECT_EQ(pane.row(2).substr(0, 2), "+=") << pane.screen();
+  EXPECT_EQ(pane.row(3).substr(0, 1), "|");
+  EXPECT_EQ(pane.screen().find("═"), std::string::npos);
+  pane.keys("Escape");
+  ASSERT_TRUE(pane.wait_for_row(1, kExitQuestion));
+  pane.keys("y");
+  EXPECT_TRUE(pane.wait_for("exit=0"));
+}
+
+TEST(Terminal, TooSmallTerminalsAreRefusedWithExitCode0) {
+  NEED_TMUX();
+  struct Case {
+    int width, height;
+    const char* says;
+  } cases[] = {{60, 25, "This program will not run with a 40 column display adapter."},
+               {80, 20, "Goodbye..."}};
+  for (const auto& c : cases) {
+    WorkDir dir;
+    Pane pane(dir, c.width, c.height);
+    ASSERT_TRUE(pane.started());
+    pane.type_line(program_line());
+    EXPECT_TRUE(pane.wait_for("exit=0")) << pane.screen();
+    EXPECT_NE(pane.screen().find(c.says), std::string::npos) << pane.screen();
+    EXPECT_EQ(pane.screen().find("PRESS ANY KEY"), std::string::npos);
+  }
+}
+
+TEST(Terminal, ResizeRedrawsAndTooNarrowSaysSo) {
+  NEED_TMUX();
+  WorkDir dir;
+  Pane pane(dir, 80, 25);
+  ASSERT_TRUE(pane.started());
+  pane.type_line(program_line());
+  ASSERT_TRUE(pane.wait_for("PRESS ANY KEY TO CONTINUE"));
+  pane.keys("Enter Enter");
+  ASSERT_TRUE(pane.wait_for_row(1, kTopologyQuestion));
+  pane.tmux("resize-window -t t -x 70 -y 25");
+  EXPECT_TRUE(pane.wait_for("needs a terminal of 80 columns and 25 rows")) << pane.screen();
+  // Keys typed while the screen cannot be seen whole are not taken.
+  pane.keys("3");
+  pane.tmux("resize-window -t t -x 90 -y 25");
+  ASSERT_TRUE(pane.wait_for_row(1, kTopologyQuestion)) << pane.screen();
+  EXPECT_EQ(pane.row(3), kHelpLine);
+  pane.keys("Escape");
+  ASSERT_TRUE(pane.wait_for_row(1, kExitQuestion));
+  pane.keys("y");
+  EXPECT_TRUE(pane.wait_for("exit=0"));
+}
+
+TEST(Terminal, SignalsGiveTheTerminalBack) {
+  NEED_TMUX();
+  // SIGINT from the keyboard; SIGTERM and SIGHUP from outside, and a crash.
+  {
+    WorkDir dir;
+    Pane pane(dir, 80, 25);
+    ASSERT_TRUE(pane.started());
+    pane.type_line("clear; " + program_line());
+    ASSERT_TRUE(pane.wait_for("PRESS ANY KEY TO CONTINUE"));
+    pane.keys("C-c");
+    ASSERT_TRUE(pane.wait_for("av$")) << pane.screen();
+    EXPECT_EQ(pane.screen().find("PRESS ANY KEY"), std::string::npos) << pane.screen();
+    expect_terminal_usable(pane);
+  }
+  struct Case {
+    int sig;
+    int status;  // as the shell reports it: 128 + signal
+  } cases[] = {{SIGTERM, 143}, {SIGHUP, 129}, {SIGSEGV, 139}};
+  for (const auto& c : cases) {
+    WorkDir dir;
+    Pane pane(dir, 80, 25);
+    ASSERT_TRUE(pane.started());
+    const std::string pid_file = (dir.path / "pid").string();
+    pane.type_line("clear; LC_ALL=C.UTF-8 sh -c 'echo $$ > " + pid_file + "; exec " +
+                   std::string(AV_BINARY) + "'; echo \"exit=$?\"");
+    ASSERT_TRUE(pane.wait_for("PRESS ANY KEY TO CONTINUE"));
+    const pid_t pid = static_cast<pid_t>(std::atoi(slurp(pid_file).c_str()));
+    ASSERT_GT(pid, 0);
+    kill(pid, c.sig);
+    EXPECT_TRUE(pane.wait_for("exit=" + std::to_string(c.status))) << c.sig << pane.screen();
+    EXPECT_EQ(pane.screen().find("PRESS ANY KEY"), std::string::npos) << pane.screen();
+    expect_terminal_usable(pane);
+  }
+}
+
+}  // namespace
+}  // namespace av::test
