@@ -33,7 +33,7 @@ struct Schematics::Impl {
 std::unique_ptr<Display> Schematics::Impl::open_display(std::string& reason) {
   switch (options.graphics) {
     case GraphicsMode::None:
-      reason = "graphics switched off (--graphics none)";
+      reason = "switched off (--graphics none)";
       return nullptr;
     case GraphicsMode::Window:
       return open_window_display(con, reason);
@@ -43,7 +43,7 @@ std::unique_ptr<Display> Schematics::Impl::open_display(std::string& reason) {
         return nullptr;
       }
       if (!sixel_available()) {
-        reason = "this terminal does not show sixel graphics";
+        reason = "terminal shows no sixel graphics";
         return nullptr;
       }
       return open_sixel_display(con);
@@ -74,8 +74,9 @@ void Schematics::show(const SchematicRequest& request) {
     std::string reason;
     display = impl_->open_display(reason);
     if (!display) {
+      // The message and "  Press any key to continue." share the one line.
       con.clear_screen();
-      con.press_any_key("Graphics error: " + reason);
+      con.press_any_key(("Graphics error: " + reason).substr(0, 52));
     }
   }
 
@@ -89,8 +90,12 @@ void Schematics::show(const SchematicRequest& request) {
   const std::string& file = impl_->options.out_file;
   if (!file.empty()) {
     std::string error;
-    if (!write_picture_file(file, drawing, impl_->bitmap, error))
-      con.press_any_key("Unable to write schematic to " + file + ": " + error);
+    if (!write_picture_file(file, drawing, impl_->bitmap, error)) {
+      // A path may be long: the notice gets a box of its own.
+      con.text_box(
+          {"The schematic could not be written to", file.substr(0, 76), error.substr(0, 76)});
+      con.press_any_key("");
+    }
   }
 
   if (display) display->show(drawing);

@@ -118,7 +118,7 @@ class WindowDisplay final : public Display {
 
 std::unique_ptr<Display> open_window_display(Console& con, std::string& reason) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-    reason = "no graphical display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    reason = "no desktop (DISPLAY is not set)";
     return nullptr;
   }
   auto video = std::make_unique<VideoSession>();
