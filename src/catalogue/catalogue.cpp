@@ -1,11 +1,48 @@
-// Opening a catalogue file: found through the data path, read whole, scanned
-// in memory. Nothing is kept between look-ups, so an edited catalogue takes
+// Opening a catalogue file: found through the data path, taken into memory
+// whole, scanned there. Nothing is kept between look-ups, so an edited catalogue takes
 // effect at the next look-up.
 #include "catalogue/catalogue.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
 namespace av {
+
+CatalogueText::~CatalogueText() {
+  if (mapped_) munmap(mapped_, size_);
+}
+
+bool CatalogueText::open(const std::filesystem::path& path) {
+  if (mapped_) munmap(mapped_, size_);
+  mapped_ = nullptr;
+  size_ = 0;
+  copy_.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  // A big catalogue (a distributor's export) is taken in fastest by mapping
+  // it whole, the pages filled at once rather than one fault at a time.
+  if (st.st_size > 0) {
+    void* p = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ,
+                   MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (p != MAP_FAILED) {
+      mapped_ = p;
+      size_ = static_cast<std::size_t>(st.st_size);
+      ::close(fd);
+      return true;
+    }
+  }
+  ::close(fd);
+  return read_catalogue_file(path, copy_);
+}
 
 bool read_catalogue_file(const std::filesystem::path& path, std::string& contents) {
   contents.clear();
@@ -40,15 +77,15 @@ std::string unreadable_lines_message(const std::string& file, const std::vector<
 }
 
 CatalogueMatch Catalogue::search_catalogue(const std::string& file, const CatalogueQuery& q) {
-  std::string contents;
-  if (!read_catalogue_file(con_.data.find(file), contents)) {
+  CatalogueText text;
+  if (!text.open(con_.data.find(file))) {
     con_.press_any_key("Could not open file \"" + file);
     CatalogueMatch none;
     none.numbers = q.lower;
     return none;
   }
   std::vector<int> unreadable;
-  CatalogueMatch m = search_buffer(contents, q, &unreadable);
+  CatalogueMatch m = search_buffer(text.contents(), q, &unreadable);
   // An unreadable record only costs that part; the design goes on with the
   // records that can be read.
   if (!unreadable.empty()) con_.press_any_key(unreadable_lines_message(file, unreadable));

@@ -44,6 +44,28 @@ CatalogueMatch search_buffer(std::string_view contents, const CatalogueQuery& q,
 // read.
 bool read_catalogue_file(const std::filesystem::path& path, std::string& contents);
 
+// The whole of a catalogue file in memory for one look-up: mapped in one go
+// (read into memory where the file cannot be mapped), released on
+// destruction.
+class CatalogueText {
+ public:
+  CatalogueText() = default;
+  ~CatalogueText();
+  CatalogueText(const CatalogueText&) = delete;
+  CatalogueText& operator=(const CatalogueText&) = delete;
+
+  // False when the file cannot be opened or read.
+  bool open(const std::filesystem::path& path);
+  std::string_view contents() const {
+    return mapped_ ? std::string_view(static_cast<const char*>(mapped_), size_) : copy_;
+  }
+
+ private:
+  void* mapped_ = nullptr;
+  std::size_t size_ = 0;
+  std::string copy_;
+};
+
 // The notice for records whose numbers could not be read (line numbers
 // 1-based, in file order), e.g. "Unreadable numbers in cap.cmp line 17; part
 // skipped."

@@ -63,25 +63,78 @@ struct Line {
   const char* end;
 };
 
-// Reads the n numbers of a record line into `x`; `rest` is what follows the
-// last number (the identification text). Comment lines and lines holding
+// The real at `p` as from_chars reads it (after an optional '+', which
+// standard real syntax allows and from_chars does not take), ending at a
+// blank or the end of the line, and finite. Returns the end of the number, or
+// nullptr when the text is not such a number.
+const char* read_real(const char* p, const char* end, double& x) {
+  if (*p == '+' && p + 1 < end && *(p + 1) != '-' && *(p + 1) != '+') ++p;
+  auto [q, ec] = std::from_chars(p, end, x);
+  if (ec != std::errc() || (q < end && !is_blank(*q)) || !std::isfinite(x)) return nullptr;
+  return q;
+}
+
+bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// The same decision as read_real without the conversion, for the numbers of
+// a record that has already failed a limit: they are only checked for being
+// readable. Numbers that could lie outside the range of a double (three or
+// more exponent digits, very long numbers) are left to read_real.
+const char* skip_real(const char* p, const char* end) {
+  const char* start = p;
+  if (*p == '+' && p + 1 < end && *(p + 1) != '-' && *(p + 1) != '+') ++p;
+  if (p < end && *p == '-') ++p;
+  const char* digits = p;
+  while (p < end && is_digit(*p)) ++p;
+  bool any_digit = p != digits;
+  if (p < end && *p == '.') {
+    digits = ++p;
+    while (p < end && is_digit(*p)) ++p;
+    any_digit = any_digit || p != digits;
+  }
+  if (!any_digit) return nullptr;
+  bool out_of_range_possible = p - start > 250;
+  if (p < end && (*p | 0x20) == 'e') {
+    ++p;
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    digits = p;
+    while (p < end && is_digit(*p)) ++p;
+    if (p == digits) return nullptr;
+    out_of_range_possible = out_of_range_possible || p - digits >= 3;
+  }
+  if (p < end && !is_blank(*p)) return nullptr;
+  if (out_of_range_possible) {
+    double x;
+    return read_real(start, end, x);
+  }
+  return p;
+}
+
+// Reads the n numbers of a record line into `x`, offering each to `accept`
+// (number index, value) in turn; once one is refused the rest are only
+// checked for being readable, and `accepted` is false. `rest` is what follows
+// the last number (the identification text). Comment lines and lines holding
 // nothing but blanks are skipped; a record whose numbers cannot all be read
 // is unreadable.
-LineKind read_record(Line line, int n, double* x, const char*& rest) {
+template <typename Accept>
+LineKind read_record(Line line, int n, double* x, Accept accept, bool& accepted,
+                     const char*& rest) {
   const char* p = line.begin;
   const char* end = line.end;
   if (p == end || *p == '#') return LineKind::Skip;
   const bool starts_blank = is_blank(*p);
   ++p;  // the first character of a record is not data (records start with a blank)
+  accepted = true;
   for (int i = 0; i < n; ++i) {
     while (p < end && is_blank(*p)) ++p;
     if (p == end) return i == 0 && starts_blank ? LineKind::Skip : LineKind::Unreadable;
-    // A leading '+' is standard real syntax that from_chars does not take.
-    if (*p == '+' && p + 1 < end && *(p + 1) != '-' && *(p + 1) != '+') ++p;
-    auto [q, ec] = std::from_chars(p, end, x[i]);
-    if (ec != std::errc() || (q < end && !is_blank(*q)) || !std::isfinite(x[i]))
-      return LineKind::Unreadable;
-    p = q;
+    if (accepted) {
+      p = read_real(p, end, x[i]);
+      if (p && !accept(i, x[i])) accepted = false;
+    } else {
+      p = skip_real(p, end);
+    }
+    if (!p) return LineKind::Unreadable;
   }
   rest = p;
   return LineKind::Record;
@@ -137,16 +190,17 @@ CatalogueMatch search_buffer(std::string_view contents, const CatalogueQuery& q,
   };
 
   // The first record that meets every limit.
+  auto meets_limits = [&q](int i, double x) {
+    return within_limit(q.lower[i], q.upper[i], q.tests[i], x);
+  };
+  bool fits = false;
   while (lines.next(line)) {
-    LineKind kind = read_record(line, n, x, rest);
+    LineKind kind = read_record(line, n, x, meets_limits, fits, rest);
     if (kind == LineKind::Skip) continue;
     if (kind == LineKind::Unreadable) {
       report(lines.number());
       continue;
     }
-    bool fits = true;
-    for (int i = 0; i < n && fits; ++i)
-      fits = within_limit(q.lower[i], q.upper[i], q.tests[i], x[i]);
     if (!fits) continue;
     m.found = true;
     for (int i = 0; i < n; ++i) m.numbers[i] = x[i];
@@ -157,15 +211,15 @@ CatalogueMatch search_buffer(std::string_view contents, const CatalogueQuery& q,
 
   // Records right after it with exactly the same numbers are the same part
   // under further names (other makers, other order codes).
+  auto same_numbers = [&m](int i, double x) { return x == m.numbers[i]; };
+  bool same = false;
   while (static_cast<int>(m.texts.size()) < max_identities && lines.next(line)) {
-    LineKind kind = read_record(line, n, x, rest);
+    LineKind kind = read_record(line, n, x, same_numbers, same, rest);
     if (kind == LineKind::Skip) continue;
     if (kind == LineKind::Unreadable) {
       report(lines.number());
       break;
     }
-    bool same = true;
-    for (int i = 0; i < n && same; ++i) same = x[i] == m.numbers[i];
     if (!same) break;
     add_identity(m, rest, line.end);
   }

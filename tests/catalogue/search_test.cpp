@@ -121,6 +121,78 @@ TEST(SearchBuffer, NumberSyntaxOfARecordLine) {
   }
 }
 
+// The numbers after one that already failed its limit are only checked, not
+// converted; a line must be unreadable (or not) whichever limit it fails.
+TEST(SearchBuffer, ReadableOrNotWhateverTheLimits) {
+  const std::string tokens[] = {
+      "5",
+      "5.",
+      ".5",
+      "-.5",
+      "-5.",
+      "1E-6",
+      "1e+06",
+      "2.2e3",
+      "+5",
+      "+.5",
+      "00012",
+      "1e308",
+      "1e-300",
+      "1e400",
+      "1e-400",
+      "2e308",
+      "1e",
+      "1e+",
+      "e5",
+      ".",
+      "-",
+      "+",
+      "+-5",
+      "++5",
+      "--5",
+      "1.5.3",
+      "1e5.5",
+      "12a",
+      "1,5",
+      "0x10",
+      "nan",
+      "inf",
+      "1E0005",
+      "1E0400",
+      std::string(300, '1'),
+      "0." + std::string(300, '0') + "1",
+  };
+  for (const auto& t : tokens) {
+    const std::string file = " 1 " + t + " Maker\\P\n";
+    CatalogueQuery converted;  // both numbers pass: both are converted
+    converted.n = 2;
+    converted.lower = {-1e300, -1e300};
+    CatalogueQuery checked = converted;  // the first fails: the second is only checked
+    checked.lower[0] = 1e300;
+    std::vector<int> bad_converted, bad_checked;
+    search_buffer(file, converted, &bad_converted);
+    search_buffer(file, checked, &bad_checked);
+    EXPECT_EQ(bad_converted.size(), bad_checked.size()) << t;
+  }
+  // A few of them by name, so the comparison above cannot pass vacuously.
+  for (const std::string t : {"1e", "1.5.3", "2e308", "nan"}) {
+    std::vector<int> bad;
+    CatalogueQuery q;
+    q.n = 2;
+    q.lower = {1e300, 0};
+    search_buffer(" 1 " + t + "\n", q, &bad);
+    EXPECT_EQ(bad.size(), 1u) << t;
+  }
+  for (const std::string t : {"5.", "-.5", "1e+06", "1e-300"}) {
+    std::vector<int> bad;
+    CatalogueQuery q;
+    q.n = 2;
+    q.lower = {1e300, 0};
+    search_buffer(" 1 " + t + "\n", q, &bad);
+    EXPECT_TRUE(bad.empty()) << t;
+  }
+}
+
 TEST(SearchBuffer, CommentsAndBlankLinesAreNotRecords) {
   std::vector<int> bad;
   const std::string file = "# Farad\r\n\r\n   \r\n#  9 Maker\\COMMENTED\r\n 5 Maker\\FIVE";
