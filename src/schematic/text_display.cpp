@@ -38,10 +38,14 @@ class TextDisplay final : public Display {
     for (int r = 1; r <= rows; ++r)
       out += "\x1b[" + std::to_string(r) + ";1H" + picture.row_text(r, ascii);
     con_.backend.suspend();
-    RawTty tty;
-    tty.write(out);
-    con_.backend.read_key(con_.screen);
-    tty.write("\x1b[H\x1b[2J");
+    {
+      // The raw terminal settings end before the text screen takes the
+      // terminal back, or they would undo its own settings.
+      RawTty tty;
+      tty.write(out);
+      con_.backend.read_key(con_.screen);
+      tty.write("\x1b[H\x1b[2J");
+    }
     con_.backend.resume();
   }
 
