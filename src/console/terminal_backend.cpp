@@ -292,7 +292,21 @@ bool TerminalBackend::begin(std::string& error) {
   curs_set(0);
   leaveok(stdscr, FALSE);
   werase(stdscr);
+  have_program_tty_ = ::tcgetattr(STDIN_FILENO, &program_tty_) == 0;
   return true;
+}
+
+// Code that takes the tty over for a picture may give it back in another
+// state than curses left it (line editing on, echo on); keys would then
+// wait for a line end. The tty modes curses set are put back before every
+// wait for a key.
+void TerminalBackend::ensure_program_tty() const {
+  termios now{};
+  if (!have_program_tty_ || ::tcgetattr(STDIN_FILENO, &now) != 0) return;
+  const tcflag_t modes = ICANON | ECHO | ISIG;
+  if ((now.c_lflag & modes) != (program_tty_.c_lflag & modes) ||
+      now.c_cc[VMIN] != program_tty_.c_cc[VMIN] || now.c_cc[VTIME] != program_tty_.c_cc[VTIME])
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &program_tty_);
 }
 
 void TerminalBackend::setup_colours() {
@@ -510,6 +524,7 @@ int TerminalBackend::read_key(const TextScreen& screen) {
     return k;
   }
 
+  ensure_program_tty();
   present(screen);
   for (;;) {
     act_on_signal();

@@ -1,4 +1,6 @@
 #pragma once
+#include <termios.h>
+
 #include <deque>
 #include <memory>
 #include <string>
@@ -70,6 +72,7 @@ class TerminalBackend : public Backend {
   // Ends the program when SIGINT, SIGTERM or SIGHUP has arrived.
   void act_on_signal();
 
+  void ensure_program_tty() const;
   bool too_small() const;
   void draw_size_notice();
   void draw_cell(int col, int row, std::uint8_t ch, std::uint8_t fg, std::uint8_t bg);
@@ -84,6 +87,8 @@ class TerminalBackend : public Backend {
   bool resize_pending_ = false;
   bool showed_notice_ = false;
   std::deque<int> pending_;  // keys read ahead (key_waiting, Alt+key)
+  termios program_tty_{};    // the tty modes curses set up
+  bool have_program_tty_ = false;
 };
 
 }  // namespace av

@@ -370,3 +370,171 @@ TEST(MainLoop, BuckStartsWithTheInputColumnUnderTheHeader) {
 
 }  // namespace
 }  // namespace av::test
+
+namespace av::test {
+namespace {
+
+// Whole design passes of a buck converter (10-15 V in, 5 V 1 A out, 0-50 C,
+// standard inductor) through the main loop.
+const std::string kBuckDesign =
+    "3  10<Enter> 15<Enter> 50<Enter> 0<Enter> 5<Enter> 1<Enter> <End>  Y\n";
+
+// The main loop's own yes/no questions, in the order the snapshots show them.
+std::vector<std::string> main_loop_questions(const RunResult& r) {
+  static const std::vector<std::string> ours = {
+      "Change this design? (Y/N)",
+      "Change input parameters? (Y/N)",
+      "Change any component values? (Y/N)",
+      "Perform thermal check? (Y/N)",
+      "Modify this design? (Y/N)",
+      "Would you like to save this design? (Y/N)",
+      "Print circuit on Epson or HP compatible printer? (Y/N)",
+      "Print part list? (Y/N)",
+      "Do another circuit? (Y/N)",
+  };
+  std::vector<std::string> asked;
+  for (const auto& s : r.screens) {
+    const std::string line = row(s, 1);
+    if (std::find(ours.begin(), ours.end(), line) != ours.end()) asked.push_back(line);
+  }
+  return asked;
+}
+
+// The answers after the design: no component change, no thermal check, no
+// modification, no saving, no schematic on screen, no printing.
+const std::string kDeclineAll = "N N N N N N N";
+
+TEST(DesignPass, NewDesignAsksItsQuestionsInOrderAndEndsWithCode0) {
+  WorkDir dir;
+  RunResult r = run_program(dir.path, kPastTitle + kBuckDesign + kDeclineAll + " N");
+  EXPECT_EQ(r.exit_code, 0) << r.err << r.last_screen();
+  EXPECT_EQ(main_loop_questions(r),
+            (std::vector<std::string>{"Change any component values? (Y/N)",
+                                      "Perform thermal check? (Y/N)", "Modify this design? (Y/N)",
+                                      "Would you like to save this design? (Y/N)",
+                                      "Print circuit on Epson or HP compatible printer? (Y/N)",
+                                      "Print part list? (Y/N)", "Do another circuit? (Y/N)"}));
+  EXPECT_EQ(row(r.last_screen(), 1), "Do another circuit? (Y/N)");
+  // Back on the three columns for the printing questions.
+  EXPECT_EQ(row(r.last_screen(), 3),
+            "║     Input Parameters            Limit Values            Component Values     ║");
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "BUCK.SAV"));
+}
+
+TEST(DesignPass, AnotherCircuitStartsAgainAtTheHelpScreen) {
+  WorkDir dir;
+  RunResult r = run_program(dir.path, kPastTitle + kBuckDesign + kDeclineAll + " Y <Esc> Y");
+  EXPECT_EQ(r.exit_code, 0);
+  ASSERT_GE(r.screens.size(), 2u);
+  const std::string& next = r.screens[r.screens.size() - 2];
+  EXPECT_EQ(row(next, 1), kTopologyQuestion);
+  expect_topology_help(next);
+}
+
+TEST(DesignPass, ModifyWithoutChangingInputsReviewsTheComponentsAgain) {
+  WorkDir dir;
+  // Modify Y, change inputs N; then the review's questions and Modify again.
+  RunResult r = run_program(dir.path, kPastTitle + kBuckDesign + "N N Y N N N N " + "N N N N N");
+  EXPECT_EQ(r.exit_code, 0) << r.err << r.last_screen();
+  EXPECT_EQ(main_loop_questions(r),
+            (std::vector<std::string>{
+                "Change any component values? (Y/N)", "Perform thermal check? (Y/N)",
+                "Modify this design? (Y/N)", "Change input parameters? (Y/N)",
+                "Change any component values? (Y/N)", "Perform thermal check? (Y/N)",
+                "Modify this design? (Y/N)", "Would you like to save this design? (Y/N)",
+                "Print circuit on Epson or HP compatible printer? (Y/N)", "Print part list? (Y/N)",
+                "Do another circuit? (Y/N)"}));
+}
+
+TEST(DesignPass, ChangingComponentsShowsTheNoteFirst) {
+  WorkDir dir;
+  // Y to "Change any component values?", a key after the note, END leaves
+  // the component column unchanged.
+  RunResult r = run_program(dir.path, kPastTitle + kBuckDesign + "Y <Enter> <End> N N N N N N N");
+  EXPECT_EQ(r.exit_code, 0) << r.err << r.last_screen();
+  bool note = false;
+  for (const auto& s : r.screens)
+    if (s.find("may impair circuit performace if the chosen") != std::string::npos &&
+        s.find("capacitor ESR.") != std::string::npos &&
+        row(s, 1) == "  Press any key to continue.")
+      note = true;
+  EXPECT_TRUE(note);
+  const auto asked = main_loop_questions(r);
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_EQ(asked[0], "Change any component values? (Y/N)");
+  EXPECT_EQ(asked[1], "Perform thermal check? (Y/N)");
+}
+
+TEST(DesignPass, SavedDesignIsRecalledAndShownWithoutRedesign) {
+  WorkDir dir;
+  // Save as BUCK1, without viewing the part list.
+  RunResult saved =
+      run_program(dir.path, kPastTitle + kBuckDesign + "N N N Y BUCK1<Enter> N  N N N N");
+  ASSERT_EQ(saved.exit_code, 0) << saved.err << saved.last_screen();
+  ASSERT_TRUE(std::filesystem::exists(dir.path / "BUCK1.SAV"));
+  ASSERT_TRUE(std::filesystem::exists(dir.path / "BUCK1.LST"));
+
+  // Recall it (the only file of the pick list) and leave it as it is.
+  RunResult r = run_program(dir.path, kPastTitle + "o <Enter> N N N N N");
+  EXPECT_EQ(r.exit_code, 0) << r.err << r.last_screen();
+  EXPECT_EQ(row(r.screens[2], 1), kSourceQuestion);
+  // No component selection, stability, thermal or save step.
+  EXPECT_EQ(main_loop_questions(r),
+            (std::vector<std::string>{"Change this design? (Y/N)",
+                                      "Print circuit on Epson or HP compatible printer? (Y/N)",
+                                      "Print part list? (Y/N)", "Do another circuit? (Y/N)"}));
+  bool shown = false;
+  for (const auto& s : r.screens)
+    if (row(s, 1) == "Change this design? (Y/N)" &&
+        row(s, 5).find("Vinmin =   10.00 V") != std::string::npos)
+      shown = true;
+  EXPECT_TRUE(shown) << "the recalled inputs are on the screen at the question";
+}
+
+TEST(DesignPass, PartListGoesToThePrinterTarget) {
+  WorkDir dir;
+  RunResult r =
+      run_program(dir.path, kPastTitle + kBuckDesign + "N N N N N N Y N", "--printer printer.out");
+  EXPECT_EQ(r.exit_code, 0) << r.err << r.last_screen();
+  const std::string printed = slurp(dir.path / "printer.out");
+  // Every print job starts with one empty line.
+  EXPECT_EQ(printed.rfind("\r\n", 0), 0u);
+  EXPECT_NE(printed.find("BUCK CONVERTER"), std::string::npos) << printed.substr(0, 200);
+
+  // AMPERVALE_PRINTER names the target when the command line does not.
+  WorkDir dir2;
+  const std::string from_env = (dir2.path / "env-printer.out").string();
+  setenv("AMPERVALE_PRINTER", from_env.c_str(), 1);
+  RunResult r2 = run_program(dir2.path, kPastTitle + kBuckDesign + "N N N N N N Y N");
+  RunResult r3 = run_program(dir2.path, kPastTitle + kBuckDesign + "N N N N N N Y N",
+                             "--printer option-printer.out");
+  unsetenv("AMPERVALE_PRINTER");
+  EXPECT_EQ(r2.exit_code, 0);
+  EXPECT_EQ(r3.exit_code, 0);
+  const std::string env_printed = slurp(from_env);
+  const std::string option_printed = slurp(dir2.path / "option-printer.out");
+  EXPECT_NE(option_printed.find("BUCK CONVERTER"), std::string::npos);
+  // The second run printed to the option's target only: the file named by
+  // the environment holds one part list.
+  const std::size_t first = env_printed.find("BUCK CONVERTER");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(env_printed.find("BUCK CONVERTER", first + 1), std::string::npos);
+}
+
+TEST(DesignPass, PrinterFaultsAreReportedAndTheDialogueGoesOn) {
+  WorkDir dir;
+  // A target that cannot be opened, and a command that fails.
+  for (const char* target : {"/nonexistent-dir/printer.out", "'|false'"}) {
+    RunResult r = run_program(dir.path, kPastTitle + kBuckDesign + "N N N N N N Y <Enter> N",
+                              std::string("--printer ") + target);
+    EXPECT_EQ(r.exit_code, 0) << target << r.err << r.last_screen();
+    ASSERT_GE(r.screens.size(), 3u);
+    EXPECT_EQ(row(r.screens[r.screens.size() - 2], 1),
+              "Unable to access printer.  Press any key to continue.")
+        << target;
+    EXPECT_EQ(row(r.last_screen(), 1), "Do another circuit? (Y/N)") << target;
+  }
+}
+
+}  // namespace
+}  // namespace av::test
