@@ -53,6 +53,8 @@ std::vector<Record> records_of(const std::string& contents, int n) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
+    // The first character of a record is never data: it must be the blank.
+    EXPECT_EQ(line[0], ' ') << "line " << number;
     Record r{number, {}, {}, {}};
     std::istringstream fields(line.substr(1));
     for (int i = 0; i < n; ++i) {
