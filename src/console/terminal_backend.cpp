@@ -418,8 +418,9 @@ void TerminalBackend::present(const TextScreen& screen) {
       draw_cell(c, r, cell.ch, cell.fg, cell.bg);
     }
   if (screen.cursor_visible()) {
-    // The typing cursor is a block, as the program has always shown it.
-    if (curs_set(2) == ERR) curs_set(1);
+    // The terminal's normal cursor (a block on most): the "very visible"
+    // one of some terminal descriptions only blinks and would stay hidden.
+    if (curs_set(1) == ERR) curs_set(2);
     const int x = screen.window_x1() + screen.where_x() - 2;
     const int y = screen.window_y1() + screen.where_y() - 2;
     wmove(stdscr, y, x < 79 ? x : 79);

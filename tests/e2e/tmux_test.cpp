@@ -68,6 +68,22 @@ class Pane {
   std::string screen() const {
     return output_of("tmux -u -L " + socket_ + " capture-pane -p -t t 2>/dev/null");
   }
+  // A tmux format of the pane, e.g. "#{cursor_flag}".
+  std::string display(const std::string& format) const {
+    std::string out =
+        output_of("tmux -u -L " + socket_ + " display -p -t t " + quote(format) + " 2>/dev/null");
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
+  bool wait_for_display(const std::string& format, const std::string& value,
+                        double seconds = 15) const {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+      if (display(format) == value) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
   std::string row(int n) const {
     const std::string s = screen();
     std::size_t start = 0;
@@ -208,6 +224,17 @@ TEST(Terminal, KeysOfTheTerminalArriveAsTheProgramsCodes) {
     EXPECT_TRUE(pane.wait_for("Maximum input voltage")) << term << pane.screen();
     pane.keys("Up");
     EXPECT_TRUE(pane.wait_for("Minimum input voltage")) << term << pane.screen();
+    // The cursor shows only while a number is typed, right after it.
+    EXPECT_EQ(pane.display("#{cursor_flag}"), "0") << term;
+    pane.keys("1 2");
+    ASSERT_TRUE(pane.wait_for_display("#{cursor_flag}", "1")) << term;
+    const std::string typed = pane.row(5);
+    const std::size_t at = typed.find("12");
+    ASSERT_NE(at, std::string::npos) << typed;
+    // Columns before "12": the frame character (3 bytes in UTF-8) counts as one.
+    EXPECT_EQ(pane.display("#{cursor_x},#{cursor_y}"), std::to_string(at - 2 + 2) + ",4") << typed;
+    pane.keys("Enter");
+    EXPECT_TRUE(pane.wait_for_display("#{cursor_flag}", "0")) << term;
     pane.keys("Escape");
     ASSERT_TRUE(pane.wait_for_row(1, kExitQuestion));
     pane.keys("Y");
