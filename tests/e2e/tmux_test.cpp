@@ -231,8 +231,11 @@ TEST(Terminal, KeysOfTheTerminalArriveAsTheProgramsCodes) {
     const std::string typed = pane.row(5);
     const std::size_t at = typed.find("12");
     ASSERT_NE(at, std::string::npos) << typed;
-    // Columns before "12": the frame character (3 bytes in UTF-8) counts as one.
-    EXPECT_EQ(pane.display("#{cursor_x},#{cursor_y}"), std::to_string(at - 2 + 2) + ",4") << typed;
+    // The frame character before it takes 3 bytes of UTF-8 but one column.
+    const std::size_t first_digit_column = at - 2;  // 0-based, as tmux counts
+    EXPECT_EQ(pane.display("#{cursor_x},#{cursor_y}"),
+              std::to_string(first_digit_column + 2) + ",4")
+        << typed;
     pane.keys("Enter");
     EXPECT_TRUE(pane.wait_for_display("#{cursor_flag}", "0")) << term;
     pane.keys("Escape");
