@@ -27,6 +27,12 @@ bool terminal_shows_sixel(Console& con);
 // The picture as sixel graphics over the whole terminal (which must show
 // them, see above).
 std::unique_ptr<Display> open_sixel_display(Console& con);
+// Whether a terminal's answer to the primary device attributes query
+// (ESC [ ? 62 ; 4 ; ... c) lists attribute 4, sixel graphics.
+bool attributes_include_sixel(const std::string& reply);
+// The drawing at `scale` as a sixel image of width x height pixels in black
+// and white, with the prompt at its foot; empty when it cannot be encoded.
+std::string sixel_image(const Drawing& drawing, int width, int height, double scale);
 
 // The picture in braille dots and text; it works everywhere.
 std::unique_ptr<Display> open_text_display(Console& con);

@@ -37,7 +37,8 @@ int append_sixel(char* data, int size, void* priv) {
   return 0;
 }
 
-// The picture as a sixel image of width x height pixels in two colours.
+}  // namespace
+
 std::string sixel_image(const Drawing& drawing, int width, int height, double scale) {
   std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height), &cairo_surface_destroy);
@@ -75,6 +76,8 @@ std::string sixel_image(const Drawing& drawing, int width, int height, double sc
   sixel_output_unref(output);
   return SIXEL_SUCCEEDED(status) ? out : std::string();
 }
+
+namespace {
 
 class SixelDisplay final : public Display {
  public:
@@ -123,13 +126,18 @@ class SixelDisplay final : public Display {
 bool terminal_shows_sixel(Console& con) {
   if (!con.backend.is_terminal()) return false;
   con.backend.suspend();
-  std::vector<int> attributes;
+  std::string reply;
   {
     RawTty tty;
-    if (tty.write("\x1b[c")) attributes = device_attributes(tty.read_reply('c', 500));
+    if (tty.write("\x1b[c")) reply = tty.read_reply('c', 500);
     tty.drain();
   }
   con.backend.resume();
+  return attributes_include_sixel(reply);
+}
+
+bool attributes_include_sixel(const std::string& reply) {
+  const std::vector<int> attributes = device_attributes(reply);
   return std::find(attributes.begin(), attributes.end(), 4) != attributes.end();
 }
 
