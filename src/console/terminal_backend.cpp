@@ -172,15 +172,20 @@ int plain_key_code(unsigned ch) {
 
 // Reads the rest of a key sequence after ESC through `next` (-1 when no
 // byte follows). Returns the key, 0 for a sequence the program ignores, or
-// key::Esc with `leftover` set to a byte that belongs to the next key.
+// key::Esc with `leftover` set to a second ESC that starts the next key.
 template <typename Next>
 int decode_after_escape(Next next, int& leftover) {
   leftover = -1;
   const int first = next();
   if (first < 0) return key::Esc;
-  if (first != '[' && first != 'O') {
-    leftover = first;  // ESC then a key: Alt+key, or ESC typed quickly
+  if (first == 27) {
+    leftover = first;  // ESC twice
     return key::Esc;
+  }
+  if (first != '[' && first != 'O') {
+    // A key hard on the heels of ESC is Alt with that key. It means nothing
+    // here, and taken apart it would answer the exit question at once.
+    return 0;
   }
   std::string tail(1, static_cast<char>(first));
   if (first == 'O') {
@@ -455,10 +460,7 @@ int TerminalBackend::curses_escape_key() {
         return r == OK ? static_cast<int>(ch) : -1;
       },
       leftover);
-  if (leftover >= 0) {
-    const int next = plain_key_code(static_cast<unsigned>(leftover));
-    if (next) pending_.push_back(next);
-  }
+  if (leftover == 27) pending_.push_back(key::Esc);
   return k;
 }
 
@@ -490,10 +492,7 @@ int TerminalBackend::next_raw_key(int timeout_ms) {
   if (c != 27) return plain_key_code(static_cast<unsigned>(c));
   int leftover = -1;
   const int k = decode_after_escape([&] { return byte(25); }, leftover);
-  if (leftover >= 0) {
-    const int next = plain_key_code(static_cast<unsigned>(leftover));
-    if (next) pending_.push_back(next);
-  }
+  if (leftover == 27) pending_.push_back(key::Esc);
   return k;
 }
 

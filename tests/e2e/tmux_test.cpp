@@ -201,6 +201,9 @@ TEST(Terminal, KeysOfTheTerminalArriveAsTheProgramsCodes) {
     ASSERT_TRUE(pane.wait_for("VR6605"));
     pane.keys("Enter");
     ASSERT_TRUE(pane.wait_for_row(1, kTopologyQuestion)) << term;
+    // Alt+Y (ESC, then Y at once) is no key of the program: taken apart it
+    // would be ESC answered by Y, an exit without asking.
+    pane.keys("M-y");
     pane.keys("F1");
     ASSERT_TRUE(pane.wait_for_row(2, "line 1")) << term << pane.screen();
     struct Step {
