@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "e2e/run_program.h"
 
@@ -83,6 +84,18 @@ class Pane {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
+  }
+  // Row `n` with its colours and attributes as SGR sequences.
+  std::string coloured_row(int n) const {
+    const std::string s =
+        output_of("tmux -u -L " + socket_ + " capture-pane -p -e -t t 2>/dev/null");
+    std::size_t start = 0;
+    for (int i = 1; i < n && start != std::string::npos; ++i) {
+      start = s.find('\n', start);
+      if (start != std::string::npos) ++start;
+    }
+    if (start == std::string::npos) return {};
+    return s.substr(start, s.find('\n', start) - start);
   }
   std::string row(int n) const {
     const std::string s = screen();
@@ -284,6 +297,44 @@ TEST(Terminal, AsciiFramesOutsideAUtf8Locale) {
   ASSERT_TRUE(pane.wait_for_row(1, kExitQuestion));
   pane.keys("y");
   EXPECT_TRUE(pane.wait_for("exit=0"));
+}
+
+TEST(Terminal, ColourSchemeFollowsTheTerminalAndNoColor) {
+  NEED_TMUX();
+  // The message line is black (0) on light grey (7), the help screen white
+  // (15) on blue (1); on 8 colours white is bold grey; under NO_COLOR the
+  // monochrome scheme (15 on 0 for both) has no colours, only bold.
+  struct Case {
+    const char* env;
+    std::vector<std::string> message, help, never;
+  } cases[] = {
+      {"TERM=xterm-256color", {"\x1b[30m", "\x1b[47m"}, {"\x1b[97m", "\x1b[44m"}, {}},
+      {"TERM=xterm", {"\x1b[30m", "\x1b[47m"}, {"\x1b[1m", "\x1b[37m", "\x1b[44m"}, {"\x1b[97m"}},
+      {"TERM=xterm-256color NO_COLOR=1",
+       {"\x1b[1m"},
+       {"\x1b[1m"},
+       {"\x1b[30m", "\x1b[47m", "\x1b[44m", "\x1b[97m", "\x1b[37m"}},
+  };
+  for (const auto& c : cases) {
+    WorkDir dir;
+    Pane pane(dir, 80, 25);
+    ASSERT_TRUE(pane.started());
+    pane.type_line("clear; " + program_line(std::string("LC_ALL=C.UTF-8 ") + c.env));
+    ASSERT_TRUE(pane.wait_for("PRESS ANY KEY TO CONTINUE"));
+    pane.keys("Enter Enter");
+    ASSERT_TRUE(pane.wait_for_row(1, kTopologyQuestion)) << c.env;
+    const std::string message = pane.coloured_row(1), help = pane.coloured_row(3);
+    for (const auto& code : c.message) EXPECT_NE(message.find(code), std::string::npos) << c.env;
+    for (const auto& code : c.help) EXPECT_NE(help.find(code), std::string::npos) << c.env;
+    for (const auto& code : c.never) {
+      EXPECT_EQ(message.find(code), std::string::npos) << c.env;
+      EXPECT_EQ(help.find(code), std::string::npos) << c.env;
+    }
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.wait_for_row(1, kExitQuestion));
+    pane.keys("y");
+    EXPECT_TRUE(pane.wait_for("exit=0"));
+  }
 }
 
 TEST(Terminal, TooSmallTerminalsAreRefusedWithExitCode0) {
