@@ -245,11 +245,23 @@ bool TerminalBackend::begin(std::string& error) {
   const char* term = std::getenv("TERM");
   term_ = newterm(nullptr, stdout, stdin);
   if (term_ == nullptr) {
-    error = std::string("cannot use the terminal type '") + (term ? term : "") + "'";
+    error = term && *term ? std::string("cannot use the terminal type '") + term + "'"
+                          : std::string("TERM is not set: the terminal type is not known");
     for (int sig : kQuitSignals) std::signal(sig, SIG_DFL);
     return false;
   }
   set_term(term_);
+  // A full screen needs a terminal that can place the cursor.
+  char* cup = tigetstr("cup");
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+    endwin();
+    delscreen(term_);
+    term_ = nullptr;
+    error = std::string("the terminal type '") + (term ? term : "") +
+            "' cannot place the cursor; a full-screen terminal is needed";
+    for (int sig : kQuitSignals) std::signal(sig, SIG_DFL);
+    return false;
+  }
   g_signal.curses_active = 1;
   for (int sig : kFatalSignals) install(sig, on_fatal_signal);
 

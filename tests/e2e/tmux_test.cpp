@@ -116,6 +116,14 @@ class Pane {
     }
     return false;
   }
+  bool wait_for_gone(const std::string& text, double seconds = 15) const {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+      if (screen().find(text) == std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
   bool wait_for_row(int n, const std::string& text, double seconds = 15) const {
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     while (Clock::now() < end) {
@@ -355,6 +363,25 @@ TEST(Terminal, TooSmallTerminalsAreRefusedWithExitCode0) {
   }
 }
 
+TEST(Terminal, TerminalsThatCannotShowAFullScreenAreRefused) {
+  NEED_TMUX();
+  WorkDir dir;
+  Pane pane(dir, 80, 25);
+  ASSERT_TRUE(pane.started());
+  // No cursor addressing, an unknown type, no type at all.
+  int n = 0;
+  for (const char* env : {"TERM=dumb", "TERM=no-such-terminal", "TERM="}) {
+    // Each run says its own number, so no earlier run's end is taken for it.
+    const std::string done = "case " + std::to_string(++n) + " exit=";
+    pane.type_line("clear; LC_ALL=C.UTF-8 " + std::string(env) + " " + quote(AV_BINARY) +
+                   "; echo \"" + done + "$?\"");
+    EXPECT_TRUE(pane.wait_for(done + "1")) << env << pane.screen();
+    EXPECT_NE(pane.screen().find("ampervale: "), std::string::npos) << env << pane.screen();
+    EXPECT_EQ(pane.screen().find("PRESS ANY KEY"), std::string::npos) << env;
+    expect_terminal_usable(pane);
+  }
+}
+
 TEST(Terminal, ResizeRedrawsAndTooNarrowSaysSo) {
   NEED_TMUX();
   WorkDir dir;
@@ -387,8 +414,9 @@ TEST(Terminal, SignalsGiveTheTerminalBack) {
     pane.type_line("clear; " + program_line());
     ASSERT_TRUE(pane.wait_for("PRESS ANY KEY TO CONTINUE"));
     pane.keys("C-c");
+    // The shell's (cleared) screen comes back with a fresh prompt.
+    ASSERT_TRUE(pane.wait_for_gone("PRESS ANY KEY")) << pane.screen();
     ASSERT_TRUE(pane.wait_for("av$")) << pane.screen();
-    EXPECT_EQ(pane.screen().find("PRESS ANY KEY"), std::string::npos) << pane.screen();
     expect_terminal_usable(pane);
   }
   struct Case {
