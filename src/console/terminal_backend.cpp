@@ -125,6 +125,34 @@ constexpr std::array<Sequence, 22> kSequences{{
     {"[[A", key::F1},   {"OM", key::Enter},
 }};
 
+// The curses key code that stands for one of the program's keys.
+int curses_code(int ours) {
+  switch (ours) {
+    case key::Up:
+      return KEY_UP;
+    case key::Down:
+      return KEY_DOWN;
+    case key::Left:
+      return KEY_LEFT;
+    case key::Right:
+      return KEY_RIGHT;
+    case key::PgUp:
+      return KEY_PPAGE;
+    case key::PgDn:
+      return KEY_NPAGE;
+    case key::Home:
+      return KEY_HOME;
+    case key::End:
+      return KEY_END;
+    case key::F1:
+      return KEY_F(1);
+    case key::Enter:
+      return KEY_ENTER;
+    default:
+      return 0;
+  }
+}
+
 int function_key_code(int ch) {
   if (ch == KEY_F(1)) return key::F1;
   switch (ch) {
@@ -278,22 +306,11 @@ bool TerminalBackend::begin(std::string& error) {
   // ESC alone must act at once; the bytes of a key sequence arrive together.
   set_escdelay(25);
   for (const auto& s : kSequences) {
-    if (s.code == 0) continue;
     const std::string seq = std::string("\033") + s.tail;
     if (key_defined(seq.c_str()) == 0) {
       // Only sequences the terminal description does not know yet; the
       // known ones arrive as curses key codes and are mapped there.
-      static constexpr std::array<std::pair<int, int>, 8> kCursesCode{{{key::Up, KEY_UP},
-                                                                       {key::Down, KEY_DOWN},
-                                                                       {key::Left, KEY_LEFT},
-                                                                       {key::Right, KEY_RIGHT},
-                                                                       {key::PgUp, KEY_PPAGE},
-                                                                       {key::PgDn, KEY_NPAGE},
-                                                                       {key::Home, KEY_HOME},
-                                                                       {key::End, KEY_END}}};
-      int code = s.code == key::F1 ? KEY_F(1) : s.code == key::Enter ? KEY_ENTER : 0;
-      for (auto [ours, theirs] : kCursesCode)
-        if (ours == s.code) code = theirs;
+      const int code = curses_code(s.code);
       if (code) define_key(seq.c_str(), code);
     }
   }
@@ -450,7 +467,12 @@ void TerminalBackend::present(const TextScreen& screen) {
 
 void TerminalBackend::wait_for_input(int timeout_ms) const {
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_signal.wake[0], POLLIN, 0}};
-  ::poll(fds, g_signal.wake[0] >= 0 ? 2 : 1, timeout_ms);
+  if (::poll(fds, g_signal.wake[0] >= 0 ? 2 : 1, timeout_ms) > 0 &&
+      (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+    // The terminal is gone, whether or not a SIGHUP came with it: end as a
+    // hang-up does, rather than spin on a terminal that answers no more.
+    g_signal.pending = SIGHUP;
+  }
 }
 
 void TerminalBackend::act_on_signal() {

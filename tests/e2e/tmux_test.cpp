@@ -205,6 +205,40 @@ TEST(Terminal, TitleHelpReadmeAndEscExit) {
   expect_terminal_usable(pane);
 }
 
+TEST(Terminal, WholeDesignPassEndsNormallyAndGivesTheTerminalBack) {
+  NEED_TMUX();
+  WorkDir dir;
+  Pane pane(dir, 80, 25);
+  ASSERT_TRUE(pane.started());
+  pane.type_line("clear; " + program_line());
+  ASSERT_TRUE(pane.wait_for("PRESS ANY KEY TO CONTINUE"));
+  pane.keys("Enter");
+  ASSERT_TRUE(pane.wait_for("VR6605"));
+  pane.keys("Enter");
+  ASSERT_TRUE(pane.wait_for_row(1, kTopologyQuestion));
+  // A buck of 10-15 V in, 5 V 1 A out, 0-50 C, standard inductor.
+  pane.keys("3");
+  ASSERT_TRUE(pane.wait_for("Minimum input voltage"));
+  for (const char* value : {"10", "15", "50", "0", "5", "1"}) {
+    pane.tmux(std::string("send-keys -t t -l ") + value);
+    pane.keys("Enter");
+  }
+  pane.keys("End");
+  ASSERT_TRUE(pane.wait_for_row(1, "Use standard inductor? (Y/N)")) << pane.screen();
+  pane.keys("Y");
+  // Then N to every question of the pass, "Do another circuit?" last.
+  for (const char* question :
+       {"Change any component values? (Y/N)", "Perform thermal check? (Y/N)",
+        "Modify this design? (Y/N)", "Would you like to save this design? (Y/N)",
+        "Display schematic? (Y/N)", "Print circuit on Epson or HP compatible printer? (Y/N)",
+        "Print part list? (Y/N)", "Do another circuit? (Y/N)"}) {
+    ASSERT_TRUE(pane.wait_for_row(1, question)) << pane.screen();
+    pane.keys("N");
+  }
+  ASSERT_TRUE(pane.wait_for("exit=0")) << pane.screen();
+  expect_terminal_usable(pane);
+}
+
 TEST(Terminal, KeysOfTheTerminalArriveAsTheProgramsCodes) {
   NEED_TMUX();
   WorkDir dir;
