@@ -118,8 +118,10 @@ bool recall_design(Console& con, Catalogue& catalogue, std::unique_ptr<power_sup
   design->load_design(*f);
   if (f->failed()) {
     if (f->fatal()) {
+      // Shown on the screen and, once the terminal is given back, left on
+      // standard error so the reason stays in view.
       con.press_any_key(f->error());
-      con.quit(0);
+      con.quit(0, "ampervale: " + shown + ": " + f->error());
     }
     refuse_damaged(con, shown, f->error());
     return false;

@@ -447,11 +447,21 @@ TEST_F(Recall, FlybackOutputsOutsideOneToThreeAreRefused) {
   EXPECT_NE(s.find("Its number of outputs is not 1, 2 or 3."), std::string::npos);
 }
 
-using RecallDeathTest = Recall;
+// The two faults that end the program after their message: a parameter
+// name the input column does not have, and a check name that is none of the
+// five.
+struct Fatal {
+  const char* label;
+  std::size_t line;  // 0-based line of the good file to spoil
+  const char* text;
+  const char* message;  // what the engineer is told before the end
+};
 
-TEST_F(RecallDeathTest, AnUnknownParameterNameEndsTheProgramAfterItsMessage) {
+class FatalFile : public Recall, public ::testing::WithParamInterface<Fatal> {};
+
+TEST_P(FatalFile, EndsTheProgramWithCode0AfterItsMessage) {
   auto lines = split_lines(good());
-  lines[1] = "Vbogus";
+  lines[GetParam().line] = GetParam().text;
   write_file("Bad.SAV", crlf(lines));
   EXPECT_EXIT(
       {
@@ -461,23 +471,16 @@ TEST_F(RecallDeathTest, AnUnknownParameterNameEndsTheProgramAfterItsMessage) {
         recall_design(rig.con, rig.catalogue, current);
         std::exit(7);  // not reached when the program ends as it should
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(0), GetParam().message);
 }
 
-TEST_F(RecallDeathTest, AnUnknownCheckNameEndsTheProgramAfterItsMessage) {
-  auto lines = split_lines(good());
-  lines[5] = "af_maybe";
-  write_file("Bad.SAV", crlf(lines));
-  EXPECT_EXIT(
-      {
-        BuckRig rig;
-        std::unique_ptr<power_supply> current;
-        rig.backend.press({key::Enter, 'k'});
-        recall_design(rig.con, rig.catalogue, current);
-        std::exit(7);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
+INSTANTIATE_TEST_SUITE_P(Variants, FatalFile,
+                         ::testing::Values(Fatal{"unknown_parameter_name", 1, "Vbogus",
+                                                 "Bad.SAV: Illegal parameter in file: Vbogus"},
+                                           Fatal{"unknown_check_name", 5, "af_maybe",
+                                                 "Bad.SAV: Illegal appfunction name passed to "
+                                                 "name_to_af:af_maybe"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace av::test
