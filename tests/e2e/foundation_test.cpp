@@ -257,7 +257,7 @@ TEST(MainLoop, F1ShowsTheReadmeThenTheHelpAndTheSameQuestion) {
 
 TEST(MainLoop, ReadmePagesByScreenLessThreeLines) {
   WorkDir dir;
-  // Documents with Unix and with DOS line ends page alike.
+  // Documents with LF and with CR LF line ends page alike.
   for (const std::string line_end : {"\n", "\r\n"}) {
     spit(dir.path / "readme.doc", numbered_document(60, line_end));
     // 25 rows: a page is rows 2 to 25, PgDn and PgUp move 22 lines.
