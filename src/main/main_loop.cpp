@@ -137,8 +137,9 @@ void MainLoop::modify_and_save() {
   }
 }
 
-void MainLoop::finish_print_job() {
-  if (!con_.printer.end_job()) con_.press_any_key("Unable to access printer.");
+void MainLoop::finish_print_job(bool already_reported) {
+  if (!con_.printer.end_job() && !already_reported)
+    con_.press_any_key("Unable to access printer.");
 }
 
 bool MainLoop::one_pass() {
@@ -163,12 +164,13 @@ bool MainLoop::one_pass() {
   current_design_->show_header();
   current_design_->show_lists();
   if (con_.ask_yes_no("Print circuit on Epson or HP compatible printer?") && con_.printer_ready()) {
-    schematics_.print(con_.printer);
-    finish_print_job();
+    // A failure the printing dialogue has reported is not reported twice.
+    const bool sent = schematics_.print(con_.printer);
+    finish_print_job(!sent);
   }
   if (con_.ask_yes_no("Print part list?") && con_.printer_ready()) {
     current_design_->print_part_list(con_.printer);
-    finish_print_job();
+    finish_print_job(false);
   }
   return con_.ask_yes_no("Do another circuit?");
 }

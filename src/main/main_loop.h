@@ -29,8 +29,9 @@ class MainLoop {
   void component_review(bool select_needed);
   void modify_and_save();
   // Closes a print job; a failure that shows only at the end (a printer
-  // command that failed) is reported like a printer that was never there.
-  void finish_print_job();
+  // command that failed) is reported like a printer that was never there,
+  // unless the job has already said so.
+  void finish_print_job(bool already_reported);
 
   Console& con_;
   Catalogue& catalogue_;

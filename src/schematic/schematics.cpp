@@ -101,7 +101,7 @@ void Schematics::show(const SchematicRequest& request) {
   if (display) display->show(drawing);
 }
 
-void Schematics::print(TextSink& printer) {
+bool Schematics::print(TextSink& printer) {
   Console& con = impl_->con;
   con.show_message("Printing schematic.  Press ESC to cancel...");
   const char printer_type = con.ask_choice("Epson or HP Laser printer?", "EL");
@@ -120,6 +120,7 @@ void Schematics::print(TextSink& printer) {
   if (ok) ok = printer.flush();
   if (!ok) con.press_any_key("Unable to access printer.");
   con.show_message("");
+  return ok;
 }
 
 }  // namespace av

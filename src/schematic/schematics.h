@@ -28,8 +28,9 @@ class Schematics {
   // The layout of `request`, drawn as described above.
   void show(const SchematicRequest& request);
   // The printing dialogue and the Epson or HP raster stream of the last
-  // schematic, to `printer`.
-  void print(TextSink& printer);
+  // schematic, to `printer`. False when the printer failed (and the engineer
+  // has been told so).
+  bool print(TextSink& printer);
   const PrintBitmap& bitmap() const;
 
  private:

@@ -248,7 +248,7 @@ TEST(PrintSchematic, AsksForThePrinterAndSendsItsStream) {
     rig.schematics.show(buck());
     rig.backend.type(c.keys);
     StringSink out;
-    rig.schematics.print(out);
+    EXPECT_TRUE(rig.schematics.print(out));
     EXPECT_EQ(row(rig.backend.screens.back(), 1), "Epson or HP Laser printer?(E/L)");
     StringSink hp;
     send_hp(hp, drawn(buck()));
@@ -310,7 +310,7 @@ TEST(PrintSchematic, AFailingPrinterIsReported) {
   rig.schematics.show(buck());
   rig.backend.type("lk");
   BrokenSink out;
-  rig.schematics.print(out);
+  EXPECT_FALSE(rig.schematics.print(out));  // so the caller does not say it again
   EXPECT_EQ(row(rig.backend.screens.back(), 1),
             "Unable to access printer.  Press any key to continue.");
   EXPECT_EQ(rig.con.last_message, "");
