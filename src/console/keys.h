@@ -19,4 +19,8 @@ constexpr int Down = 208;
 constexpr int PgDn = 209;
 // Returned by a back end whose input has run out (script finished, stdin closed).
 constexpr int NoInput = -1;
+
+// A letter key in upper case, every other key as it is: answers to questions
+// are compared in upper case.
+constexpr int upper(int k) { return k >= 'a' && k <= 'z' ? k - 'a' + 'A' : k; }
 }  // namespace av::key

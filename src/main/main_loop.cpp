@@ -11,8 +11,6 @@ namespace av {
 
 namespace {
 
-int upper(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
-
 const char* topology_text(Topology t) {
   switch (t) {
     case Topology::Boost:
@@ -37,18 +35,21 @@ void MainLoop::run() {
   }
 }
 
+int MainLoop::first_question_key(const char* question) {
+  for (;;) {
+    con_.show_message(question);
+    const int k = con_.get_key();
+    if (k != key::F1) return k;
+    show_readme(con_);
+    topology_help(con_);
+  }
+}
+
 char MainLoop::choose_source() {
   topology_help(con_);
   if (!any_saved_designs()) return 'N';
   for (;;) {
-    con_.show_message("Create new or recall old design? (N/O)");
-    const int k = con_.get_key();
-    if (k == key::F1) {
-      show_readme(con_);
-      topology_help(con_);
-      continue;
-    }
-    const int answer = upper(k);
+    const int answer = key::upper(first_question_key("Create new or recall old design? (N/O)"));
     if (answer == 'N') return 'N';
     if (answer == 'O') {
       if (recall_design(con_, catalogue_, current_design_)) return 'O';
@@ -61,13 +62,8 @@ char MainLoop::choose_source() {
 
 void MainLoop::choose_topology() {
   for (;;) {
-    con_.show_message("Design boost(1), flyback(2), buck(3) or buckboost(4) converter? (1/2/3/4)");
-    const int k = con_.get_key();
-    if (k == key::F1) {
-      show_readme(con_);
-      topology_help(con_);
-      continue;
-    }
+    const int k = first_question_key(
+        "Design boost(1), flyback(2), buck(3) or buckboost(4) converter? (1/2/3/4)");
     if (k < '1' || k > '4') continue;
     const Topology topology = static_cast<Topology>(k - '0');
     int outputs = 1;

@@ -22,6 +22,9 @@ class MainLoop {
  private:
   // One pass; false when the engineer wants no other circuit.
   bool one_pass();
+  // Shows one of the first two questions and returns the first key that is
+  // not F1; F1 shows the readme, then the help screen under the question.
+  int first_question_key(const char* question);
   // 'N' for a new design, 'O' once a design was recalled into current_design_.
   char choose_source();
   void choose_topology();
