@@ -9,7 +9,6 @@ namespace av {
 
 namespace {
 
-int upper(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
 bool is_letter(int key) { return (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z'); }
 bool is_digit(int key) { return key >= '0' && key <= '9'; }
 // The engineering prefixes a typed number may end in.
@@ -31,12 +30,16 @@ Console::Console(Backend& backend_, ColourTable colours_, PrinterChannel& printe
       data(std::move(data_)),
       rows(screen.rows()) {}
 
-void Console::show_message(std::string_view text) {
+void Console::top_line(Role role, std::string_view text) {
   screen.full_window();
-  use(Role::Message);
+  use(role);
   screen.goto_xy(1, 1);
   screen.clear_eol();
   screen.write(text);
+}
+
+void Console::show_message(std::string_view text) {
+  top_line(Role::Message, text);
   last_message = std::string(text);
 }
 
@@ -52,11 +55,7 @@ void Console::show_status(std::string_view text) {
 }
 
 void Console::press_any_key(std::string_view text) {
-  screen.full_window();
-  use(Role::PressAnyKey);
-  screen.goto_xy(1, 1);
-  screen.clear_eol();
-  screen.write(text);
+  top_line(Role::PressAnyKey, text);
   screen.write("  Press any key to continue.");
   screen.write("\x07");
   get_key();
@@ -135,10 +134,7 @@ int Console::get_key() {
   }
   if (k == key::Esc) {
     const std::string remembered = last_message;
-    if (ask_yes_no("Are you sure you want to exit?")) {
-      restore_text_mode();
-      quit(0);
-    }
+    if (ask_yes_no("Are you sure you want to exit?")) quit(0);  // restores the text mode
     show_message(remembered);
     return key::Esc;
   }
@@ -149,7 +145,7 @@ bool Console::ask_yes_no(std::string_view prompt) {
   const std::string question = std::string(prompt) + " (Y/N)";
   for (;;) {
     show_message(question);
-    int k = upper(get_key());
+    int k = key::upper(get_key());
     if (k == 'Y') return true;
     if (k == 'N') return false;
   }
@@ -166,7 +162,7 @@ char Console::ask_choice(std::string_view prompt, std::string_view letters) {
   show_message(question);
   if (letters.empty()) return 0;
   for (;;) {
-    int k = upper(get_key());
+    int k = key::upper(get_key());
     if (k > 0 && k < 256 && letters.find(static_cast<char>(k)) != std::string_view::npos)
       return static_cast<char>(k);
   }

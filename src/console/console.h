@@ -70,6 +70,9 @@ class Console {
 
  private:
   double read_number_impl(std::string_view prompt, bool allow_suffix);
+  // Row 1 in the colours of `role`, holding `text` alone (message line and
+  // press-any-key line).
+  void top_line(Role role, std::string_view text);
   // One frame character at an absolute place; nothing outside the screen.
   void put_char(int x, int y, std::uint8_t ch);
 
