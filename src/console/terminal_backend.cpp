@@ -125,68 +125,37 @@ constexpr std::array<Sequence, 22> kSequences{{
     {"[[A", key::F1},   {"OM", key::Enter},
 }};
 
+// The curses key codes of the program's keys. A key's first entry is the
+// code given to the sequences the terminal description lacks; the others are
+// names some descriptions use for the same key (the keypad's corners, "find"
+// for Home, "select" or "lower left" for End).
+struct CursesKey {
+  int curses;
+  int code;
+};
+// clang-format off
+constexpr std::array<CursesKey, 18> kCursesKeys{{
+    {KEY_UP, key::Up},       {KEY_DOWN, key::Down},   {KEY_LEFT, key::Left},
+    {KEY_RIGHT, key::Right}, {KEY_PPAGE, key::PgUp},  {KEY_A3, key::PgUp},
+    {KEY_NPAGE, key::PgDn},  {KEY_C3, key::PgDn},     {KEY_HOME, key::Home},
+    {KEY_A1, key::Home},     {KEY_FIND, key::Home},   {KEY_END, key::End},
+    {KEY_C1, key::End},      {KEY_SELECT, key::End},  {KEY_LL, key::End},
+    {KEY_F(1), key::F1},     {KEY_ENTER, key::Enter}, {KEY_BACKSPACE, key::Backspace},
+}};
+// clang-format on
+
 // The curses key code that stands for one of the program's keys.
 int curses_code(int ours) {
-  switch (ours) {
-    case key::Up:
-      return KEY_UP;
-    case key::Down:
-      return KEY_DOWN;
-    case key::Left:
-      return KEY_LEFT;
-    case key::Right:
-      return KEY_RIGHT;
-    case key::PgUp:
-      return KEY_PPAGE;
-    case key::PgDn:
-      return KEY_NPAGE;
-    case key::Home:
-      return KEY_HOME;
-    case key::End:
-      return KEY_END;
-    case key::F1:
-      return KEY_F(1);
-    case key::Enter:
-      return KEY_ENTER;
-    default:
-      return 0;
-  }
+  for (const auto& k : kCursesKeys)
+    if (k.code == ours) return k.curses;
+  return 0;
 }
 
+// The program's key for a curses key code, 0 for a key it does not use.
 int function_key_code(int ch) {
-  if (ch == KEY_F(1)) return key::F1;
-  switch (ch) {
-    case KEY_UP:
-      return key::Up;
-    case KEY_DOWN:
-      return key::Down;
-    case KEY_LEFT:
-      return key::Left;
-    case KEY_RIGHT:
-      return key::Right;
-    case KEY_PPAGE:
-    case KEY_A3:
-      return key::PgUp;
-    case KEY_NPAGE:
-    case KEY_C3:
-      return key::PgDn;
-    case KEY_HOME:
-    case KEY_A1:
-    case KEY_FIND:
-      return key::Home;
-    // Some terminal descriptions name the End key "select" or "lower left".
-    case KEY_END:
-    case KEY_C1:
-    case KEY_SELECT:
-    case KEY_LL:
-      return key::End;
-    case KEY_BACKSPACE:
-      return key::Backspace;
-    case KEY_ENTER:
-      return key::Enter;
-    default:
-      return 0;
-  }
+  for (const auto& k : kCursesKeys)
+    if (k.curses == ch) return k.code;
+  return 0;
 }
 
 // A character key as the program sees it: Backspace and DEL are both 8
