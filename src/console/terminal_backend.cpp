@@ -220,13 +220,14 @@ bool terminal_size(int& columns, int& rows) {
   return true;
 }
 
-std::unique_ptr<TerminalBackend> TerminalBackend::start(int rows, std::string& error) {
+std::unique_ptr<TerminalBackend> TerminalBackend::start(int rows, bool colour_wanted,
+                                                        std::string& error) {
   auto backend = std::make_unique<TerminalBackend>(Token{}, rows);
-  if (!backend->begin(error)) return nullptr;
+  if (!backend->begin(colour_wanted, error)) return nullptr;
   return backend;
 }
 
-bool TerminalBackend::begin(std::string& error) {
+bool TerminalBackend::begin(bool colour_wanted, std::string& error) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     error = "standard input and output must be a terminal (or run with --keys FILE)";
     return false;
@@ -283,7 +284,7 @@ bool TerminalBackend::begin(std::string& error) {
       if (code) define_key(seq.c_str(), code);
     }
   }
-  setup_colours();
+  if (colour_wanted) setup_colours();
 
   // What the terminal needs to be itself again, for the signal handlers.
   g_signal.reset_len = 0;
@@ -313,8 +314,7 @@ void TerminalBackend::ensure_program_tty() const {
 }
 
 void TerminalBackend::setup_colours() {
-  const char* no_color = std::getenv("NO_COLOR");
-  if ((no_color && *no_color) || !has_colors()) return;
+  if (!has_colors()) return;
   if (start_color() == ERR) return;
   // CP437 colour order (black, blue, green, cyan, red, magenta, brown, grey)
   // against the curses order (black, red, green, yellow, blue, magenta,

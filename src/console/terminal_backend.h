@@ -30,9 +30,10 @@ int escape_sequence_key(std::string_view tail);
 // a crash) gives the terminal back as it was found.
 class TerminalBackend : public Backend {
  public:
-  // Starts curses for a screen of `rows` rows. nullptr, with the reason in
-  // `error`, when standard input and output are not a usable terminal.
-  static std::unique_ptr<TerminalBackend> start(int rows, std::string& error);
+  // Starts curses for a screen of `rows` rows, with the terminal's colours
+  // when `colour_wanted` (false: NO_COLOR is set). nullptr, with the reason
+  // in `error`, when standard input and output are not a usable terminal.
+  static std::unique_ptr<TerminalBackend> start(int rows, bool colour_wanted, std::string& error);
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
@@ -58,7 +59,7 @@ class TerminalBackend : public Backend {
   TerminalBackend(Token, int rows) : rows_(rows) {}
 
  private:
-  bool begin(std::string& error);
+  bool begin(bool colour_wanted, std::string& error);
   void setup_colours();
 
   // Key input on the curses screen: a code, 0 for input that is no key of

@@ -69,6 +69,9 @@ int run_app(int argc, char** argv, const char* version) {
   }
   if (!display_check(columns, rows)) return 0;
 
+  // NO_COLOR (set and not empty) asks for the monochrome scheme and keeps
+  // the terminal's colours off.
+  const bool colour_wanted = !no_color_asked();
   std::unique_ptr<Backend> backend;
   if (scripted) {
     backend = ScriptedBackend::create(std::move(keys), rows, options.screen_log, error);
@@ -77,16 +80,15 @@ int run_app(int argc, char** argv, const char* version) {
       return 2;
     }
   } else {
-    backend = TerminalBackend::start(rows, error);
+    backend = TerminalBackend::start(rows, colour_wanted, error);
     if (!backend) {
       std::fprintf(stderr, "ampervale: %s\n", error.c_str());
       return 1;
     }
   }
 
-  const ColourTable colours = backend->has_colour() && !no_color_asked()
-                                  ? ColourTable::colour()
-                                  : ColourTable::monochrome();
+  const ColourTable colours =
+      colour_wanted && backend->has_colour() ? ColourTable::colour() : ColourTable::monochrome();
   PrinterChannel printer(options.printer);
   Console con(*backend, colours, printer);
   con.show_cursor(false);
