@@ -1,7 +1,10 @@
 // The look-ups against small catalogues: the record each one takes, the
 // component it makes, and what happens when a file is missing or unreadable.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -39,6 +42,23 @@ struct CatalogueFixture {
 };
 
 fs::path fixture(const std::string& name) { return fs::path(AV_TEST_DIR) / "fixtures" / name; }
+
+// A directory of this test's own, removed afterwards: test runs of other
+// builds at the same time must not see (or delete) its files.
+struct ScratchDir {
+  ScratchDir() {
+    std::string pattern = (fs::temp_directory_path() / "av_catalogue_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    path = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  fs::path path;
+};
 
 std::vector<std::string> part_numbers(const ComponentParam& cp) {
   std::vector<std::string> names;
@@ -275,8 +295,7 @@ TEST(Lookups, EveryLookUpMakesItsComponentFromTheRecord) {
 }
 
 TEST(Lookups, MissingFileBuildsThePartFromTheLimits) {
-  const fs::path empty = fs::temp_directory_path() / "av_catalogue_empty";
-  fs::create_directories(empty);
+  const ScratchDir empty;
   struct Missing {
     std::string file;
     LookupCase expected;
@@ -366,7 +385,7 @@ TEST(Lookups, MissingFileBuildsThePartFromTheLimits) {
         {}}},
   };
   for (const auto& k : cases) {
-    CatalogueFixture f(empty);
+    CatalogueFixture f(empty.path);
     auto cp = k.expected.look_up(f.catalogue);
     ASSERT_TRUE(cp) << k.file;
     expect_component(*cp, k.expected, "X");
@@ -376,7 +395,6 @@ TEST(Lookups, MissingFileBuildsThePartFromTheLimits) {
               0u)
         << f.backend.messages[0];
   }
-  fs::remove_all(empty);
 }
 
 TEST(FindTransformer, NoneWhenNothingFitsOrTheFileIsMissing) {
@@ -394,20 +412,18 @@ TEST(FindTransformer, NoneWhenNothingFitsOrTheFileIsMissing) {
 }
 
 TEST(SearchCatalogue, EditedFileIsReadAgainAtTheNextLookUp) {
-  const fs::path dir = fs::temp_directory_path() / "av_catalogue_edit";
-  fs::create_directories(dir);
+  const ScratchDir dir;
   auto write = [&](const std::string& text) {
-    std::FILE* out = std::fopen((dir / "capgen.cmp").c_str(), "wb");
+    std::FILE* out = std::fopen((dir.path / "capgen.cmp").c_str(), "wb");
     ASSERT_TRUE(out);
     std::fputs(text.c_str(), out);
     std::fclose(out);
   };
-  CatalogueFixture f(dir);
+  CatalogueFixture f(dir.path);
   write(" 10E-6 A\\TEN\r\n");
   EXPECT_EQ(real_of(*f.catalogue.find_general_capacitor("Cin", 1e-6, "")), 10e-6);
   write(" 2.2E-6 A\\TWO-TWO\r\n");
   EXPECT_EQ(real_of(*f.catalogue.find_general_capacitor("Cin", 1e-6, "")), 2.2e-6);
-  fs::remove_all(dir);
 }
 
 }  // namespace
