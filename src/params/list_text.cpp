@@ -95,23 +95,25 @@ void store_list(LineWriter& f, const ParamList& list) {
   f.line("");
 }
 
-void load_list(LineReader& f, ParamList& list) {
+namespace {
+
+// The item blocks of a list up to its empty line, each placed in the column
+// as it is read; `load` reads one item block.
+template <typename Load>
+void load_items(LineReader& f, ParamList& list, Load load) {
   while (block::more_items(f)) {
-    std::unique_ptr<Param> p = load_param(f);
+    std::unique_ptr<Param> p = load(f);
     if (!p) return;
     list.place_and_append(std::move(p));
   }
   block::end_of_block(f, false, "End of list");
 }
 
-void load_components(LineReader& f, ComponentList& list) {
-  while (block::more_items(f)) {
-    std::unique_ptr<ComponentParam> cp = load_component(f);
-    if (!cp) return;
-    list.append_component(std::move(cp));
-  }
-  block::end_of_block(f, false, "End of list");
-}
+}  // namespace
+
+void load_list(LineReader& f, ParamList& list) { load_items(f, list, load_param); }
+
+void load_components(LineReader& f, ComponentList& list) { load_items(f, list, load_component); }
 
 void load_values(LineReader& f, ParamList& list) {
   while (block::more_items(f)) {
