@@ -91,6 +91,16 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::str
       return !has_value;
     };
     std::string_view v;
+    // A file name, which may not be empty.
+    auto take_file = [&](std::string& out) {
+      if (!take(v)) return false;
+      if (v.empty()) {
+        error = std::string(arg) + " needs a file name";
+        return false;
+      }
+      out = v;
+      return true;
+    };
     if (arg == "--help" || arg == "-h") {
       if (!no_value()) return false;
       options.help = true;
@@ -98,19 +108,9 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::str
       if (!no_value()) return false;
       options.version = true;
     } else if (arg == "--keys") {
-      if (!take(v)) return false;
-      if (v.empty()) {
-        error = "--keys needs a file name";
-        return false;
-      }
-      options.keys_file = v;
+      if (!take_file(options.keys_file)) return false;
     } else if (arg == "--screen-log") {
-      if (!take(v)) return false;
-      if (v.empty()) {
-        error = "--screen-log needs a file name";
-        return false;
-      }
-      options.screen_log = v;
+      if (!take_file(options.screen_log)) return false;
     } else if (arg == "--rows") {
       if (!take(v)) return false;
       if (!parse_rows(v, options.rows)) {

@@ -73,8 +73,8 @@ TEST(CommandLine, HelpVersionAndBadOptions) {
   EXPECT_EQ(version.out.rfind("ampervale ", 0), 0u) << version.out;
   EXPECT_TRUE(version.screens.empty());
 
-  for (const char* bad :
-       {"--bogus", "--rows", "--rows x", "--rows 0", "--graphics colour", "--help=yes", "extra"}) {
+  for (const char* bad : {"--bogus", "--rows", "--rows x", "--rows 0", "--graphics colour",
+                          "--help=yes", "extra", "--keys=", "--screen-log="}) {
     RunResult r = run_program(dir.path, "", bad);
     EXPECT_EQ(r.exit_code, 2) << bad;
     EXPECT_NE(r.err.find("ampervale"), std::string::npos) << bad;
