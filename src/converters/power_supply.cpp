@@ -269,6 +269,19 @@ void power_supply::show_header() const {
   show_name();
 }
 
+void power_supply::show_result_box(int left, int right, int label_width, const ResultLine& top,
+                                   const ResultLine& bottom) const {
+  con.use(Role::TextBox);
+  con.draw_box(left, con.rows - 5, right, con.rows - 2);
+  int row = con.rows - 4;
+  for (const ResultLine* line : {&top, &bottom}) {
+    con.screen.goto_xy(left + 1, row++);
+    con.screen.write_field(line->label, label_width);
+    con.write_eng(line->value);
+    con.screen.write(line->unit);
+  }
+}
+
 void power_supply::show_lists() const {
   show_list(con, *inputs);
   show_list(con, *limits);

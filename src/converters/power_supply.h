@@ -106,6 +106,18 @@ class power_supply {
   Catalogue& catalogue;
 
  private:
+  // One line of a result box: a label right-aligned in the box's label
+  // field, the value in engineering notation, then the unit.
+  struct ResultLine {
+    const char* label;
+    double value;
+    const char* unit;
+  };
+  // The small box of results at the foot of the screen, in the text-box
+  // colours: columns left..right, rows rows-5..rows-2, its two lines
+  // written from column left+1. It stays until the next repaint.
+  void show_result_box(int left, int right, int label_width, const ResultLine& top,
+                       const ResultLine& bottom) const;
   // A "U1" entry named by the current chip.
   std::unique_ptr<ComponentParam> new_regulator_part() const;
 };

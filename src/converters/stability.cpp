@@ -106,16 +106,8 @@ void power_supply::check_loop() {
       con.press_any_key("");
       show_lists();
     }
-    con.use(Role::TextBox);
-    con.draw_box(23, con.rows - 5, 57, con.rows - 2);
-    con.screen.goto_xy(24, con.rows - 4);
-    con.screen.write_field("Crossover", 15);
-    con.write_eng(crossover_freq);
-    con.screen.write("Hz   ");
-    con.screen.goto_xy(24, con.rows - 3);
-    con.screen.write_field("Phase margin", 15);
-    con.write_eng(phase_margin);
-    con.screen.write("Deg  ");
+    show_result_box(23, 57, 15, {"Crossover", crossover_freq, "Hz   "},
+                    {"Phase margin", phase_margin, "Deg  "});
   } else {
     // Too close to the switching frequency for the margin to mean much, but
     // the row still shows the margin at this crossover rather than a number

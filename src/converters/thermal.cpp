@@ -49,16 +49,8 @@ void power_supply::thermal_dialog() {
     choose_package();
     power_loss();
 
-    con.use(Role::TextBox);
-    con.draw_box(12, con.rows - 5, 67, con.rows - 2);
-    con.screen.goto_xy(13, con.rows - 4);
-    con.screen.write_field("Junction Temp", 41);
-    con.write_eng(tj);
-    con.screen.write("C    ");
-    con.screen.goto_xy(13, con.rows - 3);
-    con.screen.write_field("Junction to ambient thermal resistance", 41);
-    con.write_eng(theta_ja);
-    con.screen.write("C/W  ");
+    show_result_box(12, 67, 41, {"Junction Temp", tj, "C    "},
+                    {"Junction to ambient thermal resistance", theta_ja, "C/W  "});
 
     misc->remove_named("Junction Temp");
     misc->add("Junction Temp", std::make_unique<RealValue>(tj, "C", appfunction::af_pos), "");
