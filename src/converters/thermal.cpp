@@ -84,25 +84,6 @@ void power_supply::get_package() {
            "", "For high Tamax or lowest thermal resistance,", "choose T or K."});
       answer = con.ask_choice("Will you use an N(N-08), M(SO-14), T(TO-220), or a K(TO-3) package?",
                               "NMTK");
-      switch (answer) {
-        case 'N':
-          package = PackageN;
-          break;
-        case 'M':
-          package = PackageM;
-          break;
-        case 'T':
-          // The VR6605 has no TO-220 version; the VR6610 does.
-          chip = VR6610;
-          package = PackageT;
-          break;
-        case 'K':
-          chip = VR4410;
-          package = PackageK;
-          break;
-        default:
-          con.press_any_key("Illegal package type in power_supply.get_package.");
-      }
       break;
     case VR6610:
     case VR6650:
@@ -120,27 +101,32 @@ void power_supply::get_package() {
            "inch of copper area on the PCB."});
       answer = con.ask_choice("Will you use an N(N-16), M(SO-24), T(TO-220), or a K(TO-3) package?",
                               "NMTK");
-      switch (answer) {
-        case 'N':
-          package = PackageN;
-          break;
-        case 'M':
-          package = PackageM;
-          break;
-        case 'T':
-          package = PackageT;
-          break;
-        case 'K':
-          // TO-3 parts are the military ones.
-          chip = chip == VR6610 ? VR4410 : VR4430;
-          package = PackageK;
-          break;
-        default:
-          con.press_any_key("Illegal package type in power_supply.get_package.");
-      }
       break;
     default:
       break;
+  }
+
+  // The chip the answer needs: the VR6605 has no TO-220 version (the VR6610
+  // has), and the TO-3 parts are the military ones.
+  switch (answer) {
+    case 0:  // no choice offered
+      break;
+    case 'N':
+      package = PackageN;
+      break;
+    case 'M':
+      package = PackageM;
+      break;
+    case 'T':
+      if (chip == VR6605) chip = VR6610;
+      package = PackageT;
+      break;
+    case 'K':
+      chip = chip == VR6650 ? VR4430 : VR4410;
+      package = PackageK;
+      break;
+    default:
+      con.press_any_key("Illegal package type in power_supply.get_package.");
   }
 
   if (package == PackageN || package == PackageM)
