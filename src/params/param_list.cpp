@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace av {
 
@@ -28,6 +29,12 @@ void print_value_line(TextSink& out, std::string head, const Value* v) {
 double real_of(const Param& p) {
   const RealValue* r = p.real();
   return r ? r->value : 0;
+}
+
+// Turns every link of `p` that leads to `from` into a link to `to`.
+void redirect_links(Param& p, const Param* from, Param* to) {
+  for (Param** link : {&p.up, &p.down, &p.left, &p.right})
+    if (*link == from) *link = to;
 }
 
 }  // namespace
@@ -160,18 +167,10 @@ void ParamList::replace(Param* old, std::unique_ptr<Param> item) {
   fresh->right = old->right;
   fresh->x = old->x;
   fresh->y = old->y;
-  for (const auto& p : items_) {
-    if (p.get() == old) continue;
-    if (p->up == old) p->up = fresh;
-    if (p->down == old) p->down = fresh;
-    if (p->left == old) p->left = fresh;
-    if (p->right == old) p->right = fresh;
-  }
+  for (const auto& p : items_)
+    if (p.get() != old) redirect_links(*p, old, fresh);
   // An item linked to itself stays linked to itself.
-  if (fresh->up == old) fresh->up = fresh;
-  if (fresh->down == old) fresh->down = fresh;
-  if (fresh->left == old) fresh->left = fresh;
-  if (fresh->right == old) fresh->right = fresh;
+  redirect_links(*fresh, old, fresh);
   *it = std::move(item);  // destroys old
 }
 

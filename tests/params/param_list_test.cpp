@@ -212,6 +212,7 @@ TEST(ReplaceComponent, TheLastItemAndSideLinks) {
   ComponentParam* cout = list.append_component(capacitor("Cout", 1e-4));
   l1->right = cout;
   cout->left = l1;
+  cout->right = cout;
   auto fresh = capacitor("Cout", 1e-4);
   ComponentParam* cp = fresh.get();
   ASSERT_TRUE(replace_component(list, std::move(fresh)));
@@ -219,6 +220,7 @@ TEST(ReplaceComponent, TheLastItemAndSideLinks) {
   EXPECT_EQ(l1->down, cp);
   EXPECT_EQ(l1->right, cp);  // no link is left to the destroyed item
   EXPECT_EQ(cp->left, l1);
+  EXPECT_EQ(cp->right, cp);  // a link to itself stays one
   // A new item is placed after the replacement.
   ComponentParam* d1 = list.append_component(capacitor("D1", 1e-4));
   EXPECT_EQ(cp->down, d1);
