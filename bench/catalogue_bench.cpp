@@ -62,33 +62,28 @@ void check_found(benchmark::State& state, const av::CatalogueMatch& m) {
   if (!m.found || m.names.empty() || m.names[0] != "THE-ONE") state.SkipWithError("wrong record");
 }
 
+// Every run goes through all the records of the file.
+void count_records(benchmark::State& state) {
+  state.counters["records"] = benchmark::Counter(static_cast<double>(records),
+                                                 benchmark::Counter::kIsIterationInvariantRate);
+}
+
 // The scan alone, the file already in memory.
-void BM_ScanInMemory(benchmark::State& state) {
+void scan_in_memory(benchmark::State& state, const av::CatalogueQuery& q) {
   std::string contents;
   if (!av::read_catalogue_file(catalogue_file(), contents)) state.SkipWithError("no file");
-  const auto q = limits();
   for (auto _ : state) {
     auto m = av::search_buffer(contents, q);
     benchmark::DoNotOptimize(m);
     check_found(state, m);
   }
-  state.counters["records"] = benchmark::Counter(static_cast<double>(records),
-                                                 benchmark::Counter::kIsIterationInvariantRate);
+  count_records(state);
 }
+
+void BM_ScanInMemory(benchmark::State& state) { scan_in_memory(state, limits()); }
 BENCHMARK(BM_ScanInMemory)->Unit(benchmark::kMillisecond);
 
-void BM_ScanInMemoryEveryNumberRead(benchmark::State& state) {
-  std::string contents;
-  if (!av::read_catalogue_file(catalogue_file(), contents)) state.SkipWithError("no file");
-  const auto q = esr_limit();
-  for (auto _ : state) {
-    auto m = av::search_buffer(contents, q);
-    benchmark::DoNotOptimize(m);
-    check_found(state, m);
-  }
-  state.counters["records"] = benchmark::Counter(static_cast<double>(records),
-                                                 benchmark::Counter::kIsIterationInvariantRate);
-}
+void BM_ScanInMemoryEveryNumberRead(benchmark::State& state) { scan_in_memory(state, esr_limit()); }
 BENCHMARK(BM_ScanInMemoryEveryNumberRead)->Unit(benchmark::kMillisecond);
 
 // What a look-up does: take the file into memory in one go, then scan it.
@@ -101,8 +96,7 @@ void BM_ReadAndScanFile(benchmark::State& state) {
     benchmark::DoNotOptimize(m);
     check_found(state, m);
   }
-  state.counters["records"] = benchmark::Counter(static_cast<double>(records),
-                                                 benchmark::Counter::kIsIterationInvariantRate);
+  count_records(state);
 }
 BENCHMARK(BM_ReadAndScanFile)->Unit(benchmark::kMillisecond);
 
@@ -119,8 +113,7 @@ void BM_AwkOneLiner(benchmark::State& state) {
     auto stop = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
   }
-  state.counters["records"] = benchmark::Counter(static_cast<double>(records),
-                                                 benchmark::Counter::kIsIterationInvariantRate);
+  count_records(state);
 }
 BENCHMARK(BM_AwkOneLiner)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
