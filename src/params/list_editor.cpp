@@ -87,19 +87,16 @@ bool walk(Console& con, ParamList& list, bool parts) {
     if (accepted) {
       current->changed = true;
       result = true;
-      draw_item(con, *current);
-      current = neighbour(current, key);
-      highlight_item(con, *current);
-      con.show_message(list.prompt);
-    } else {
-      con.show_message(list.prompt);
-      draw_item(con, *current);
-      // A typed number that its check refused comes back with the key that
-      // ended the typing: the editor stays on the item to have it typed again.
-      bool refused = key != pressed;
-      if (!refused) current = neighbour(current, key);
-      highlight_item(con, *current);
     }
+    // The prompt again (a refusal may have covered it), the item drawn
+    // normally, then the move. A typed number that its check refused comes
+    // back with the key that ended the typing: the editor stays on the item
+    // to have it typed again.
+    con.show_message(list.prompt);
+    draw_item(con, *current);
+    bool refused = !accepted && key != pressed;
+    if (!refused) current = neighbour(current, key);
+    highlight_item(con, *current);
   } while (key != key::End);
   if (current) draw_item(con, *current);
   con.show_status("");
