@@ -13,18 +13,6 @@
 namespace av::test {
 namespace {
 
-// Row `n` (1-based) of a snapshot.
-std::string row(const std::string& screen, int n) {
-  std::size_t start = 0;
-  for (int i = 1; i < n; ++i) {
-    start = screen.find('\n', start);
-    if (start == std::string::npos) return {};
-    ++start;
-  }
-  const std::size_t end = screen.find('\n', start);
-  return screen.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
 // The 1-based column where `text` starts in a UTF-8 row, 0 when it is not
 // there.
 int column_of(const std::string& line, const std::string& text) {
@@ -227,6 +215,22 @@ TEST(MainLoop, NewOrOldIsAskedWhenADesignFileExists) {
   }
 }
 
+// The first question of a pass: the new-or-old question when a design file
+// is there, else the topology question.
+struct FirstQuestion {
+  bool saved_design;
+  std::string question;
+};
+const FirstQuestion kFirstQuestions[] = {{true, kSourceQuestion}, {false, kTopologyQuestion}};
+
+// A design file in `dir`, or none.
+void with_saved_design(const WorkDir& dir, bool saved) {
+  if (saved)
+    spit(dir.path / "X.SAV", "");
+  else
+    std::filesystem::remove(dir.path / "X.SAV");
+}
+
 // A small readme.doc of numbered lines, so that every page is known.
 std::string numbered_document(int lines, const std::string& line_end = "\n") {
   std::string text;
@@ -237,15 +241,8 @@ std::string numbered_document(int lines, const std::string& line_end = "\n") {
 TEST(MainLoop, F1ShowsTheReadmeThenTheHelpAndTheSameQuestion) {
   WorkDir dir;
   spit(dir.path / "readme.doc", numbered_document(60));
-  struct Case {
-    bool saved_design;
-    std::string question;
-  } cases[] = {{true, kSourceQuestion}, {false, kTopologyQuestion}};
-  for (const auto& c : cases) {
-    if (c.saved_design)
-      spit(dir.path / "X.SAV", "");
-    else
-      std::filesystem::remove(dir.path / "X.SAV");
+  for (const auto& c : kFirstQuestions) {
+    with_saved_design(dir, c.saved_design);
     RunResult r = run_program(dir.path, kPastTitle + "<F1> <End>");
     ASSERT_EQ(r.screens.size(), 5u) << c.question;
     EXPECT_EQ(row(r.screens[3], 1), kViewerLine);
@@ -295,15 +292,8 @@ TEST(MainLoop, MissingReadmeIsReportedAndTheHelpComesBack) {
 
 TEST(MainLoop, EscAnsweredNReturnsToTheSameQuestion) {
   WorkDir dir;
-  struct Case {
-    bool saved_design;
-    std::string question;
-  } cases[] = {{true, kSourceQuestion}, {false, kTopologyQuestion}};
-  for (const auto& c : cases) {
-    if (c.saved_design)
-      spit(dir.path / "X.SAV", "");
-    else
-      std::filesystem::remove(dir.path / "X.SAV");
+  for (const auto& c : kFirstQuestions) {
+    with_saved_design(dir, c.saved_design);
     // Keys other than Y and N leave the exit question standing.
     RunResult r = run_program(dir.path, kPastTitle + "<Esc> q <Enter> n");
     ASSERT_EQ(r.screens.size(), 7u) << c.question;

@@ -26,6 +26,19 @@ inline void spit(const std::filesystem::path& p, const std::string& text) {
   out << text;
 }
 
+// Row `n` (1-based) of a screen given as lines (a snapshot, a captured
+// pane); empty past its last row.
+inline std::string row(const std::string& screen, int n) {
+  std::size_t start = 0;
+  for (int i = 1; i < n; ++i) {
+    start = screen.find('\n', start);
+    if (start == std::string::npos) return {};
+    ++start;
+  }
+  const std::size_t end = screen.find('\n', start);
+  return screen.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 // A scratch working directory laid out like a fresh installation: the data/
 // files of the source tree copied in (highvolt.doc among them) unless
 // `with_data` is false.

@@ -66,9 +66,7 @@ class Pane {
     tmux("send-keys -t t -l " + quote(line));
     keys("Enter");
   }
-  std::string screen() const {
-    return output_of("tmux -u -L " + socket_ + " capture-pane -p -t t 2>/dev/null");
-  }
+  std::string screen() const { return capture("-p"); }
   // A tmux format of the pane, e.g. "#{cursor_flag}".
   std::string display(const std::string& format) const {
     std::string out =
@@ -78,62 +76,37 @@ class Pane {
   }
   bool wait_for_display(const std::string& format, const std::string& value,
                         double seconds = 15) const {
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < end) {
-      if (display(format) == value) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return poll([&] { return display(format) == value; }, seconds);
   }
   // Row `n` with its colours and attributes as SGR sequences.
-  std::string coloured_row(int n) const {
-    const std::string s =
-        output_of("tmux -u -L " + socket_ + " capture-pane -p -e -t t 2>/dev/null");
-    std::size_t start = 0;
-    for (int i = 1; i < n && start != std::string::npos; ++i) {
-      start = s.find('\n', start);
-      if (start != std::string::npos) ++start;
-    }
-    if (start == std::string::npos) return {};
-    return s.substr(start, s.find('\n', start) - start);
-  }
-  std::string row(int n) const {
-    const std::string s = screen();
-    std::size_t start = 0;
-    for (int i = 1; i < n && start != std::string::npos; ++i) {
-      start = s.find('\n', start);
-      if (start != std::string::npos) ++start;
-    }
-    if (start == std::string::npos) return {};
-    return s.substr(start, s.find('\n', start) - start);
-  }
+  std::string coloured_row(int n) const { return test::row(capture("-p -e"), n); }
+  std::string row(int n) const { return test::row(screen(), n); }
   // Polls the pane until `text` shows; false after `seconds`.
   bool wait_for(const std::string& text, double seconds = 15) const {
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < end) {
-      if (screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return poll([&] { return screen().find(text) != std::string::npos; }, seconds);
   }
   bool wait_for_gone(const std::string& text, double seconds = 15) const {
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < end) {
-      if (screen().find(text) == std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return poll([&] { return screen().find(text) == std::string::npos; }, seconds);
   }
   bool wait_for_row(int n, const std::string& text, double seconds = 15) const {
+    return poll([&] { return row(n) == text; }, seconds);
+  }
+
+ private:
+  std::string capture(const std::string& flags) const {
+    return output_of("tmux -u -L " + socket_ + " capture-pane " + flags + " -t t 2>/dev/null");
+  }
+  // Asks `done` every 20 ms until it holds; false after `seconds`.
+  template <typename Done>
+  static bool poll(Done done, double seconds) {
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     while (Clock::now() < end) {
-      if (row(n) == text) return true;
+      if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
   }
 
- private:
   std::string socket_;
   bool ok_ = false;
 };
@@ -155,6 +128,32 @@ void expect_terminal_usable(const Pane& pane) {
       "| sort | tr '\\n' ' ')\"");
   // (capture-pane drops the trailing blank)
   EXPECT_TRUE(pane.wait_for("modes: echo icanon\n")) << pane.screen();
+}
+
+// Starts the program with the shell command `command` and takes it past
+// the title and description screens to the topology question.
+testing::AssertionResult at_topology_question(const Pane& pane, const std::string& command) {
+  pane.type_line(command);
+  if (!pane.wait_for("PRESS ANY KEY TO CONTINUE"))
+    return testing::AssertionFailure() << "no title screen\n" << pane.screen();
+  pane.keys("Enter");
+  if (!pane.wait_for("VR6605"))
+    return testing::AssertionFailure() << "no description screen\n" << pane.screen();
+  pane.keys("Enter");
+  if (!pane.wait_for_row(1, kTopologyQuestion))
+    return testing::AssertionFailure() << "no topology question\n" << pane.screen();
+  return testing::AssertionSuccess();
+}
+
+// ESC, then `yes` at the exit question: the program ends with exit code 0.
+testing::AssertionResult left_by_esc(const Pane& pane, const std::string& yes = "y") {
+  pane.keys("Escape");
+  if (!pane.wait_for_row(1, kExitQuestion))
+    return testing::AssertionFailure() << "no exit question\n" << pane.screen();
+  pane.keys(yes);
+  if (!pane.wait_for("exit=0"))
+    return testing::AssertionFailure() << "no exit code 0\n" << pane.screen();
+  return testing::AssertionSuccess();
 }
 
 #define NEED_TMUX()                                            \
@@ -198,10 +197,7 @@ TEST(Terminal, TitleHelpReadmeAndEscExit) {
   }
   EXPECT_LT(fastest, 0.6);
 
-  pane.keys("Escape");
-  ASSERT_TRUE(pane.wait_for_row(1, kExitQuestion));
-  pane.keys("y");
-  ASSERT_TRUE(pane.wait_for("exit=0")) << pane.screen();
+  ASSERT_TRUE(left_by_esc(pane));
   expect_terminal_usable(pane);
 }
 
@@ -210,12 +206,7 @@ TEST(Terminal, WholeDesignPassEndsNormallyAndGivesTheTerminalBack) {
   WorkDir dir;
   Pane pane(dir, 80, 25);
   ASSERT_TRUE(pane.started());
-  pane.type_line("clear; " + program_line());
-  ASSERT_TRUE(pane.wait_for("PRESS ANY KEY TO CONTINUE"));
-  pane.keys("Enter");
-  ASSERT_TRUE(pane.wait_for("VR6605"));
-  pane.keys("Enter");
-  ASSERT_TRUE(pane.wait_for_row(1, kTopologyQuestion));
+  ASSERT_TRUE(at_topology_question(pane, "clear; " + program_line()));
   // A buck of 10-15 V in, 5 V 1 A out, 0-50 C, standard inductor.
   pane.keys("3");
   ASSERT_TRUE(pane.wait_for("Minimum input voltage"));
@@ -250,12 +241,8 @@ TEST(Terminal, KeysOfTheTerminalArriveAsTheProgramsCodes) {
   for (const char* term : {"", "TERM=linux"}) {
     Pane pane(dir, 80, 25);
     ASSERT_TRUE(pane.started());
-    pane.type_line(program_line(std::string("LC_ALL=C.UTF-8 ") + term));
-    ASSERT_TRUE(pane.wait_for("PRESS ANY KEY TO CONTINUE")) << term;
-    pane.keys("Enter");
-    ASSERT_TRUE(pane.wait_for("VR6605"));
-    pane.keys("Enter");
-    ASSERT_TRUE(pane.wait_for_row(1, kTopologyQuestion)) << term;
+    ASSERT_TRUE(at_topology_question(pane, program_line(std::string("LC_ALL=C.UTF-8 ") + term)))
+        << term;
     // Alt+Y (ESC, then Y at once) is no key of the program: taken apart it
     // would be ESC answered by Y, an exit without asking.
     pane.keys("M-y");
@@ -296,10 +283,7 @@ TEST(Terminal, KeysOfTheTerminalArriveAsTheProgramsCodes) {
         << typed;
     pane.keys("Enter");
     EXPECT_TRUE(pane.wait_for_display("#{cursor_flag}", "0")) << term;
-    pane.keys("Escape");
-    ASSERT_TRUE(pane.wait_for_row(1, kExitQuestion));
-    pane.keys("Y");
-    ASSERT_TRUE(pane.wait_for("exit=0")) << term << pane.screen();
+    ASSERT_TRUE(left_by_esc(pane, "Y")) << term;
   }
 }
 
@@ -315,10 +299,7 @@ TEST(Terminal, BackspaceAndCtrlHBothOpenTheHighVoltageQuestion) {
     EXPECT_TRUE(pane.wait_for_row(1, "Enable high voltage mode? (Y/N)")) << key << pane.screen();
     pane.keys("n");
     ASSERT_TRUE(pane.wait_for("VR6605")) << key;
-    pane.keys("Escape");
-    ASSERT_TRUE(pane.wait_for_row(1, kExitQuestion));
-    pane.keys("y");
-    EXPECT_TRUE(pane.wait_for("exit=0"));
+    ASSERT_TRUE(left_by_esc(pane)) << key;
     EXPECT_TRUE(std::filesystem::exists(dir.path / "highvolt.doc"));
   }
 }
@@ -328,17 +309,13 @@ TEST(Terminal, AsciiFramesOutsideAUtf8Locale) {
   WorkDir dir;
   Pane pane(dir, 80, 25);
   ASSERT_TRUE(pane.started());
-  pane.type_line("clear; " + program_line("LC_ALL=C"));
-  ASSERT_TRUE(pane.wait_for("PRESS ANY KEY TO CONTINUE"));
-  pane.keys("Enter Enter 3");
+  ASSERT_TRUE(at_topology_question(pane, "clear; " + program_line("LC_ALL=C")));
+  pane.keys("3");
   ASSERT_TRUE(pane.wait_for("Input Parameters")) << pane.screen();
   EXPECT_EQ(pane.row(2).substr(0, 2), "+=") << pane.screen();
   EXPECT_EQ(pane.row(3).substr(0, 1), "|");
   EXPECT_EQ(pane.screen().find("═"), std::string::npos);
-  pane.keys("Escape");
-  ASSERT_TRUE(pane.wait_for_row(1, kExitQuestion));
-  pane.keys("y");
-  EXPECT_TRUE(pane.wait_for("exit=0"));
+  EXPECT_TRUE(left_by_esc(pane));
 }
 
 TEST(Terminal, ColourSchemeFollowsTheTerminalAndNoColor) {
@@ -361,10 +338,9 @@ TEST(Terminal, ColourSchemeFollowsTheTerminalAndNoColor) {
     WorkDir dir;
     Pane pane(dir, 80, 25);
     ASSERT_TRUE(pane.started());
-    pane.type_line("clear; " + program_line(std::string("LC_ALL=C.UTF-8 ") + c.env));
-    ASSERT_TRUE(pane.wait_for("PRESS ANY KEY TO CONTINUE"));
-    pane.keys("Enter Enter");
-    ASSERT_TRUE(pane.wait_for_row(1, kTopologyQuestion)) << c.env;
+    ASSERT_TRUE(at_topology_question(
+        pane, "clear; " + program_line(std::string("LC_ALL=C.UTF-8 ") + c.env)))
+        << c.env;
     const std::string message = pane.coloured_row(1), help = pane.coloured_row(3);
     for (const auto& code : c.message) EXPECT_NE(message.find(code), std::string::npos) << c.env;
     for (const auto& code : c.help) EXPECT_NE(help.find(code), std::string::npos) << c.env;
@@ -372,10 +348,7 @@ TEST(Terminal, ColourSchemeFollowsTheTerminalAndNoColor) {
       EXPECT_EQ(message.find(code), std::string::npos) << c.env;
       EXPECT_EQ(help.find(code), std::string::npos) << c.env;
     }
-    pane.keys("Escape");
-    ASSERT_TRUE(pane.wait_for_row(1, kExitQuestion));
-    pane.keys("y");
-    EXPECT_TRUE(pane.wait_for("exit=0"));
+    EXPECT_TRUE(left_by_esc(pane)) << c.env;
   }
 }
 
@@ -421,10 +394,7 @@ TEST(Terminal, ResizeRedrawsAndTooNarrowSaysSo) {
   WorkDir dir;
   Pane pane(dir, 80, 25);
   ASSERT_TRUE(pane.started());
-  pane.type_line(program_line());
-  ASSERT_TRUE(pane.wait_for("PRESS ANY KEY TO CONTINUE"));
-  pane.keys("Enter Enter");
-  ASSERT_TRUE(pane.wait_for_row(1, kTopologyQuestion));
+  ASSERT_TRUE(at_topology_question(pane, program_line()));
   pane.tmux("resize-window -t t -x 70 -y 25");
   EXPECT_TRUE(pane.wait_for("needs a terminal of 80 columns and 25 rows")) << pane.screen();
   // Keys typed while the screen cannot be seen whole are not taken.
@@ -432,10 +402,7 @@ TEST(Terminal, ResizeRedrawsAndTooNarrowSaysSo) {
   pane.tmux("resize-window -t t -x 90 -y 25");
   ASSERT_TRUE(pane.wait_for_row(1, kTopologyQuestion)) << pane.screen();
   EXPECT_EQ(pane.row(3), kHelpLine);
-  pane.keys("Escape");
-  ASSERT_TRUE(pane.wait_for_row(1, kExitQuestion));
-  pane.keys("y");
-  EXPECT_TRUE(pane.wait_for("exit=0"));
+  EXPECT_TRUE(left_by_esc(pane));
 }
 
 TEST(Terminal, SignalsGiveTheTerminalBack) {
