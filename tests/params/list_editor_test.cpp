@@ -160,7 +160,8 @@ TEST(ListEditor, ChoicesAndItemsWithoutValue) {
   EXPECT_FALSE(list->find("Note")->changed);
   EXPECT_EQ(Rig::text_at(rig.con.screen, 2, 9, 15), "   Diode = Fast");
   EXPECT_EQ(Rig::text_at(rig.con.screen, 2, 10, 26), "    Note =                ");
-  // A choice that is not taken leaves the list unchanged.
+  // A letter that is no choice is not taken ('x'); the letter of the present
+  // state is, and counts as a new value.
   Rig rig2;
   auto list2 = inputs(rig2.con);
   list2->add("Diode", std::make_unique<BooleanValue>("SF", "Schottky", "Fast"), "");
