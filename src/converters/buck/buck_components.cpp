@@ -44,15 +44,6 @@ void buck::choose_comp() {
     est_vin = 2 * vout <= vinmax ? 2 * vout : vinmax;
     est_current = (est_vin - vout) * est_vin / (L * f * vout);
     vripple = est_current * esr_max;
-    limits->add("Cout", std::make_unique<RealValue>(cout_min, "F", appfunction::af_pos),
-                "Minimum output capacitor value");
-    set_relation(*limits, "Cout", '>');
-    limits->add("ESRmax", std::make_unique<RealValue>(esr_max, "Ohm", appfunction::af_pos),
-                "Maximum equivalent series resistance of output capacitor");
-    set_relation(*limits, "ESRmax", '<');
-    limits->add("ESRmin", std::make_unique<RealValue>(esr_min, "Ohm", appfunction::af_pos),
-                "Maximum equivalent series resistance of output capacitor");
-    set_relation(*limits, "ESRmin", '>');
   } else {
     const double q = vout / vinmax;
     const double Rl = vout / ilmax;
@@ -65,12 +56,17 @@ void buck::choose_comp() {
     esr_min = 0;
     est_current = std::sqrt(2 * vout * ilmax / (41600 * L));
     vripple = esr_max * est_current;
-    limits->add("Cout", std::make_unique<RealValue>(cout_min, "F", appfunction::af_pos),
-                "Minimum output capacitor value");
-    set_relation(*limits, "Cout", '>');
-    limits->add("ESRmax", std::make_unique<RealValue>(esr_max, "Ohm", appfunction::af_pos),
-                "Maximum equivalent series resistance of output capacitor");
-    set_relation(*limits, "ESRmax", '<');
+  }
+  const char* esr_help = "Maximum equivalent series resistance of output capacitor";
+  limits->add("Cout", std::make_unique<RealValue>(cout_min, "F", appfunction::af_pos),
+              "Minimum output capacitor value");
+  set_relation(*limits, "Cout", '>');
+  limits->add("ESRmax", std::make_unique<RealValue>(esr_max, "Ohm", appfunction::af_pos), esr_help);
+  set_relation(*limits, "ESRmax", '<');
+  if (continuous) {  // a discontinuous design has no lower ESR bound
+    limits->add("ESRmin", std::make_unique<RealValue>(esr_min, "Ohm", appfunction::af_pos),
+                esr_help);
+    set_relation(*limits, "ESRmin", '>');
   }
   misc->add("ESRmax", std::make_unique<RealValue>(esr_max, "Ohms", appfunction::af_pos), "");
   misc->add("ESRmin", std::make_unique<RealValue>(esr_min, "Ohms", appfunction::af_pos), "");
