@@ -294,43 +294,57 @@ TEST(Entry, ReadTextShowsWhatIsTyped) {
             "Name: AB");
 }
 
-TEST(Entry, ReadNumberKeySequences) {
+TEST(Entry, ReadNumberAndReadPlainNumberKeySequences) {
+  // read_number takes an engineering prefix and the letters of a unit after
+  // it; read_plain_number only digits, one point, a leading minus and
+  // Backspace. Both end with an empty message line.
   struct Case {
+    bool plain;
     std::string keys;
     double value;
   };
   const Case cases[] = {
-      {"4.7u\r", 4.7e-6},
-      {"10M\r", 1e7},
-      {"10m\r", 0.01},
-      {"2.2kOhm\r", 2200},
-      {"-5\r", -5},
-      {"1.5.2\r", 1.52},
-      {"\r", 0},
-      {"\b\r", 0},
-      {"12\b3\r", 13},
-      {"4.7u\b\b\b\b5\r", 5},
-      {"1.\b.5\r", 1.5},
-      {"10kHz\b\b\b\r", 10},
-      {"10kHz\b\b7\r", 1e4},
-      {"10k\b7\r", 107},
-      {"-\b-3\r", -3},
-      {"x5\r", 5},
-      {"5-\r", 5},
-      {"5x\r", 5},
-      {"5k5.\r", 5000},
-      {"4.7uF\r", 4.7e-6},
-      {"100kHz\r", 1e5},
-      {"47n\r", 4.7e-8},
-      {"3-3\r", 33},
-      {"22P\r", 22e-12},
-      {".\b\r", 0},
+      {false, "4.7u\r", 4.7e-6},
+      {false, "10M\r", 1e7},
+      {false, "10m\r", 0.01},
+      {false, "2.2kOhm\r", 2200},
+      {false, "-5\r", -5},
+      {false, "1.5.2\r", 1.52},
+      {false, "\r", 0},
+      {false, "\b\r", 0},
+      {false, "12\b3\r", 13},
+      {false, "4.7u\b\b\b\b5\r", 5},
+      {false, "1.\b.5\r", 1.5},
+      {false, "10kHz\b\b\b\r", 10},
+      {false, "10kHz\b\b7\r", 1e4},
+      {false, "10k\b7\r", 107},
+      {false, "-\b-3\r", -3},
+      {false, "x5\r", 5},
+      {false, "5-\r", 5},
+      {false, "5x\r", 5},
+      {false, "5k5.\r", 5000},
+      {false, "4.7uF\r", 4.7e-6},
+      {false, "100kHz\r", 1e5},
+      {false, "47n\r", 4.7e-8},
+      {false, "3-3\r", 33},
+      {false, "22P\r", 22e-12},
+      {false, ".\b\r", 0},
+      {true, "4.7u\r", 4.7},
+      {true, "12k\r", 12},
+      {true, "-1.5\r", -1.5},
+      {true, "1.5.2\r", 1.52},
+      {true, "\r", 0},
+      {true, "2\b\b-7\r", -7},
+      {true, "9m9\r", 99},
   };
   for (const auto& c : cases) {
     TestConsole t;
     t.backend.type(c.keys);
-    EXPECT_DOUBLE_EQ(t.con.read_number("Cout = "), c.value) << c.keys;
-    EXPECT_TRUE(t.backend.keys.empty()) << c.keys;
+    const double value =
+        c.plain ? t.con.read_plain_number("Number of outputs: ") : t.con.read_number("Cout = ");
+    SCOPED_TRACE(testing::Message() << (c.plain ? "plain " : "") << c.keys);
+    EXPECT_DOUBLE_EQ(value, c.value);
+    EXPECT_TRUE(t.backend.keys.empty());
     EXPECT_EQ(t.con.screen.row_utf8(1), "");  // the entry ends with an empty message
   }
 }
@@ -341,22 +355,6 @@ TEST(Entry, ReadNumberShowsPromptAndBuffer) {
   t.con.read_number("Lvalue = ");
   EXPECT_EQ(t.backend.last_screen_text.substr(0, t.backend.last_screen_text.find('\n')),
             "Lvalue = 4.7u");
-}
-
-TEST(Entry, ReadPlainNumberTakesNoPrefix) {
-  struct Case {
-    std::string keys;
-    double value;
-  };
-  const Case cases[] = {
-      {"4.7u\r", 4.7}, {"12k\r", 12},     {"-1.5\r", -1.5}, {"1.5.2\r", 1.52},
-      {"\r", 0},       {"2\b\b-7\r", -7}, {"9m9\r", 99},
-  };
-  for (const auto& c : cases) {
-    TestConsole t;
-    t.backend.type(c.keys);
-    EXPECT_DOUBLE_EQ(t.con.read_plain_number("Number of outputs: "), c.value) << c.keys;
-  }
 }
 
 // Runs the body in a fresh temporary directory and goes back afterwards.
