@@ -113,10 +113,18 @@ bool buck::check_inputs() {
   return ok;
 }
 
+double buck::continuous_duty() const { return (vout + vd) / (vinmax - kSwitchDrop + vd); }
+
+double buck::ripple_current(double l) const {
+  return (vinmax - vout) * vout / (l * kSwitchingFrequency * vinmax);
+}
+
+double buck::discontinuous_duty(double l) const {
+  return ripple * l * kSwitchingFrequency / (vinmax - vout - kSwitchDrop);
+}
+
 bool buck::design_magnetics() {
   const double f = kSwitchingFrequency;
-  // Duty cycle at Vinmax with the inductor current flowing all period.
-  const double continuous_duty = (vout + vd) / (vinmax - kSwitchDrop + vd);
   auto add_inductor_row = [this] {
     limits->add("L", std::make_unique<RealValue>(inductance, "H", appfunction::af_pos),
                 "Minimum inductor value");
@@ -132,7 +140,7 @@ bool buck::design_magnetics() {
       ripple = 0.9 * ilmax;
     }
     inductance = round_to_microhenries((vinmax - vout) * vout / (ripple * f * vinmax));
-    duty = continuous_duty;
+    duty = continuous_duty();
     add_inductor_row();
   } else {
     if (con.ask_choice("Please specify inductance(L) or ripple current(I) ", "LI") == 'L') {
@@ -144,11 +152,11 @@ bool buck::design_magnetics() {
         con.press_any_key("Inductance must be > 0");
       }
       add_inductor_row();
-      ripple = (vinmax - vout) * vout / (inductance * f * vinmax);
+      ripple = ripple_current(inductance);
       if (2 * ilmax < ripple) {
-        duty = ripple * inductance * f / (vinmax - vout - kSwitchDrop);
+        duty = discontinuous_duty(inductance);
       } else {
-        duty = continuous_duty;
+        duty = continuous_duty();
       }
     } else {
       for (;;) {
@@ -165,10 +173,10 @@ bool buck::design_magnetics() {
         // The inductor current falls to zero within the period at full load.
         inductance = round_to_microhenries(2 * ilmax * vout * (vinmax - vout) /
                                            (ripple * ripple * f * vinmax));
-        duty = ripple * inductance * f / (vinmax - vout - kSwitchDrop);
+        duty = discontinuous_duty(inductance);
       } else {
         inductance = round_to_microhenries((vinmax - vout) * vout / (ripple * f * vinmax));
-        duty = continuous_duty;
+        duty = continuous_duty();
       }
       add_inductor_row();
     }
@@ -186,10 +194,10 @@ bool buck::design_magnetics() {
 bool buck::check_switch() {
   const double f = kSwitchingFrequency;
   iswlimit = 1.3;
-  duty = (vout + vd) / (vinmax - kSwitchDrop + vd);
+  duty = continuous_duty();
   double peak;
   if (continuous) {
-    ripple = (vinmax - vout) * vout / (inductance * f * vinmax);
+    ripple = ripple_current(inductance);
     peak = iswpeak = ilmax + ripple / 2;
     misc->add("Peak switch current", std::make_unique<RealValue>(peak, "A", appfunction::af_true),
               "");

@@ -53,6 +53,13 @@ class buck : public power_supply {
   double w_pole = 0, w_esr = 0, k_cont = 0, k_disc = 0, rl = 0, q_ratio = 0;
 
  private:
+  // Duty cycle at Vinmax with the inductor current flowing all period.
+  double continuous_duty() const;
+  // Inductor ripple current at Vinmax with inductance l (H), A peak to peak.
+  double ripple_current(double l) const;
+  // Duty cycle at Vinmax when the inductor current rises to `ripple` and
+  // falls to zero within the period (discontinuous mode), inductance l.
+  double discontinuous_duty(double l) const;
   // The output capacitor for a minimum capacitance of `c`, with the other
   // limits of the design (ESR window or maximum ESR by mode).
   std::unique_ptr<ComponentParam> find_output_capacitor(double c);

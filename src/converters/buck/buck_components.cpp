@@ -11,7 +11,6 @@ namespace av {
 namespace {
 
 constexpr double kSwitchingFrequency = 52000;         // Hz
-constexpr double kSwitchDrop = 1.1;                   // V
 constexpr double kReference = 1.235;                  // V, feedback reference
 constexpr double kPoleContinuous = 94247.7796077;     // rad/s, 2*pi*15 kHz
 constexpr double kPoleDiscontinuous = 62831.8530718;  // rad/s, 2*pi*10 kHz
@@ -23,6 +22,26 @@ double output_cap_voltage(double vout) { return std::trunc(1.2 * vout + 1); }
 // Output voltage over reference voltage, less one: the divider ratio R1/R2.
 double divider_ratio(double vout) { return vout / kReference - 1; }
 
+// The error amplifier's gain falls off below a duty cycle of 0.55.
+double amplifier_gain_falloff(double duty) {
+  return duty >= 0.55 ? 1 : std::exp(-2.302 * (0.55 - duty));
+}
+
+// The input voltage at which the output ripple is estimated: twice Vout,
+// where the inductor ripple is largest, or Vinmax when that is lower.
+double ripple_estimate_vin(double vout, double vinmax) {
+  return 2 * vout <= vinmax ? 2 * vout : vinmax;
+}
+
+// Ripple current through the output capacitor (A) with inductance l (H):
+// continuous mode at the estimate voltage, and discontinuous mode.
+double continuous_cap_ripple(double est_vin, double vout, double l) {
+  return (est_vin - vout) * est_vin / (l * kSwitchingFrequency * vout);
+}
+double discontinuous_cap_ripple(double vout, double ilmax, double l) {
+  return std::sqrt(2 * vout * ilmax / (41600 * l));
+}
+
 }  // namespace
 
 void buck::choose_comp() {
@@ -33,16 +52,15 @@ void buck::choose_comp() {
   const double G = gain_factor;
 
   if (continuous) {
-    // The error amplifier's gain falls off below a duty cycle of 0.55.
-    const double k = D >= 0.55 ? 1 : std::exp(-2.302 * (0.55 - D));
+    const double k = amplifier_gain_falloff(D);
     cout_min = rmax(1.976 * vinmax * G * k / (0.8 * vout * 8882600000.0 * L), 0.00033);
     // Crossover of the LC double pole; the ESR zero must sit within a factor
     // of two above it.
     const double w = std::sqrt(G * kReference * vinmax * k / (0.8 * vout * L * cout_min));
     esr_max = 2 / (w * cout_min);
     esr_min = 1 / (w * cout_min);
-    est_vin = 2 * vout <= vinmax ? 2 * vout : vinmax;
-    est_current = (est_vin - vout) * est_vin / (L * f * vout);
+    est_vin = ripple_estimate_vin(vout, vinmax);
+    est_current = continuous_cap_ripple(est_vin, vout, L);
     vripple = est_current * esr_max;
   } else {
     const double q = vout / vinmax;
@@ -54,7 +72,7 @@ void buck::choose_comp() {
     cout_min = v * k * (3 * G * vinmax * 2 * kReference) / (94248 * vout * 0.8);
     esr_max = 0.8 * vout / (1.5 * vinmax * 2 * kReference * k * G * v);
     esr_min = 0;
-    est_current = std::sqrt(2 * vout * ilmax / (41600 * L));
+    est_current = discontinuous_cap_ripple(vout, ilmax, L);
     vripple = esr_max * est_current;
   }
   const char* esr_help = "Maximum equivalent series resistance of output capacitor";
@@ -169,7 +187,7 @@ void buck::check_stability() {
   const double G = gain_factor;
   if (continuous) {
     w_pole = kPoleContinuous;
-    k_cont = duty >= 0.55 ? 1 : std::exp(-2.302 * (0.55 - duty));
+    k_cont = amplifier_gain_falloff(duty);
     loop_dc_gain = G * vinmax * kReference * k_cont / (0.8 * vout);
   } else {
     w_pole = kPoleDiscontinuous;
@@ -277,36 +295,31 @@ void buck::edit_components() {
   const ComponentParam* cout_part = components->find_component("Cout");
   const double esr = cout_part ? property_real(*cout_part, "ESR") : 0;
   const double L = get_real(*components, "L");
-  const double f = kSwitchingFrequency;
 
-  duty = (vout + vd) / (vinmax - kSwitchDrop + vd);
-  continuous = L * f / (vout / ilmax) > (1 - duty) / 2 ? 1 : 0;
+  duty = continuous_duty();
+  continuous = L * kSwitchingFrequency / (vout / ilmax) > (1 - duty) / 2 ? 1 : 0;
   Param* mode = limits->find("Mode");
   BooleanValue* mode_value = mode ? mode->boolean() : nullptr;
   if (continuous) {
     // A design that started discontinuous never had its estimate voltage.
-    if (est_vin <= 0) est_vin = 2 * vout <= vinmax ? 2 * vout : vinmax;
-    est_current = (est_vin - vout) * est_vin / (L * f * vout);
-    vripple = est_current * esr;
+    if (est_vin <= 0) est_vin = ripple_estimate_vin(vout, vinmax);
+    est_current = continuous_cap_ripple(est_vin, vout, L);
     if (mode_value) mode_value->current = 'C';
   } else {
-    ripple = (vinmax - vout) * vout / (L * f * vinmax);
-    duty = ripple * L * f / (vinmax - vout - kSwitchDrop);
-    est_current = std::sqrt(2 * vout * ilmax / (41600 * L));
-    vripple = esr * est_current;
+    ripple = ripple_current(L);
+    duty = discontinuous_duty(L);
+    est_current = discontinuous_cap_ripple(vout, ilmax, L);
     if (mode_value) mode_value->current = 'D';
+  }
+  vripple = esr * est_current;
+
+  if (cout_part && cout_part->changed && !cout_part->props_changed &&
+      replace_component(*components, find_output_capacitor(get_real(*components, "Cout")))) {
+    // The ripple belongs to the capacitor now in the design, with its ESR.
+    vripple = property_real(*components->find_component("Cout"), "ESR") * est_current;
   }
   set_real(*limits, "Vripple", vripple);
   set_real(*misc, "Vripple", vripple);
-
-  if (cout_part && cout_part->changed && !cout_part->props_changed) {
-    if (replace_component(*components, find_output_capacitor(get_real(*components, "Cout")))) {
-      // The ripple belongs to the capacitor now in the design, with its ESR.
-      vripple = property_real(*components->find_component("Cout"), "ESR") * est_current;
-      set_real(*limits, "Vripple", vripple);
-      set_real(*misc, "Vripple", vripple);
-    }
-  }
 }
 
 SchematicRequest buck::schematic_request() const {
