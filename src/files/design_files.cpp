@@ -88,7 +88,6 @@ bool recall_design(Console& con, Catalogue& catalogue, std::unique_ptr<power_sup
   f->next(keyword);
   keyword = keyword.substr(0, 20);
   std::unique_ptr<power_supply> design;
-  bool known = true;
   if (keyword == "BOOST") {
     design = make_converter(Topology::Boost, 1, con, catalogue);
   } else if (keyword == "FLYBACK") {
@@ -105,12 +104,10 @@ bool recall_design(Console& con, Catalogue& catalogue, std::unique_ptr<power_sup
   } else if (keyword == "BUCKBOOST") {
     design = make_converter(Topology::BuckBoost, 1, con, catalogue);
   } else {
-    known = false;
-  }
-  if (!known) {
     con.press_any_key("Input file does not represent a power supply!");
     return false;
   }
+  // A known keyword whose converter this version does not design yet.
   if (!design) {
     con.press_any_key("This version cannot recall " + keyword + " designs.");
     return false;

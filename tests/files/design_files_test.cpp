@@ -433,7 +433,10 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"lower_case_keyword", [](auto& l) { l[0] = "buck"; },
                "Input file does not represent a power supply!"},
         Broken{"empty_file", [](auto& l) { l.clear(); },
-               "Input file does not represent a power supply!"}),
+               "Input file does not represent a power supply!"},
+        // A converter this version does not design yet.
+        Broken{"boost_design", [](auto& l) { l[0] = "BOOST"; },
+               "This version cannot recall BOOST designs."}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Recall, FlybackOutputsOutsideOneToThreeAreRefused) {
