@@ -8,10 +8,14 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh build -DAV_BUILD_TESTS=OFF -DAV_BUILD_BENCH=OFF
 mkdir -p run
+# Copies the files that run/ lacks; a copy that fails stops the script.
+copy_missing() {
+  for f in "$@"; do [ -e "run/${f##*/}" ] || cp "$f" run/; done
+}
 if [ ! -e run/.prepared ]; then
-  cp -n data/* run/
+  copy_missing data/*
   touch run/.prepared
 fi
-for f in data/*.cmp data/readme.doc; do cp -n "$f" run/ 2>/dev/null || true; done
+copy_missing data/*.cmp data/readme.doc
 cd run
 exec ../build/ampervale "$@"
