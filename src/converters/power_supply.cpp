@@ -1,8 +1,34 @@
 #include "converters/power_supply.h"
 
-#include <utility>
+#include <array>
+#include <string_view>
 
 namespace av {
+
+namespace {
+
+// The pieces of a chip name, indexed by the chip, package and suffix codes;
+// writing a name and reading one back use the same tables.
+constexpr std::array<const char*, 6> kChipNumbers = {"VR6605", "VR4410", "VR6610",
+                                                     "VR6630", "VR4430", "VR6650"};
+constexpr std::array<const char*, 4> kPackageLetters = {"K", "T", "N", "M"};
+constexpr std::array<const char*, 4> kSuffixes = {"-5", "-12", "-15", "-ADJ"};
+
+// Whether `code` names a piece of `table`.
+template <std::size_t N>
+bool has_code(const std::array<const char*, N>& table, int code) {
+  return code >= 0 && static_cast<std::size_t>(code) < table.size();
+}
+
+// The code whose piece is `text`, or -1.
+template <std::size_t N>
+int code_of(const std::array<const char*, N>& table, std::string_view text) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (text == table[i]) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
 
 power_supply::power_supply(Console& con, Catalogue& catalogue) : con(con), catalogue(catalogue) {
   inputs = std::make_unique<ParamList>(2, 27, 5, con.rows - 2, con.colours[Role::InputList],
@@ -96,87 +122,30 @@ bool power_supply::common_input_checks() {
 
 std::string power_supply::get_chip_name() const {
   std::string name;
-  switch (chip) {
-    case VR6605:
-      name += "VR6605";
-      break;
-    case VR4410:
-      name += "VR4410";
-      break;
-    case VR6610:
-      name += "VR6610";
-      break;
-    case VR6630:
-      name += "VR6630";
-      break;
-    case VR4430:
-      name += "VR4430";
-      break;
-    case VR6650:
-      name += "VR6650";
-      break;
-    default:
-      con.press_any_key("Illegal chip type in function get_chip_name.");
-  }
-  switch (hv_option) {
-    case 0:
-      break;
-    case 1:
-      name += "HV";
-      break;
-    default:
-      con.press_any_key("Illegal chip voltage option in function get_chip_name.");
-  }
-  switch (package) {
-    case PackageK:
-      name += "K";
-      break;
-    case PackageT:
-      name += "T";
-      break;
-    case PackageN:
-      name += "N";
-      break;
-    case PackageM:
-      name += "M";
-      break;
-    default:
-      con.press_any_key("Illegal package type in function get_chip_name.");
-  }
-  switch (suffix) {
-    case Suffix5:
-      name += "-5";
-      break;
-    case Suffix12:
-      name += "-12";
-      break;
-    case Suffix15:
-      name += "-15";
-      break;
-    case SuffixADJ:
-      name += "-ADJ";
-      break;
-    default:
-      con.press_any_key("Illegal suffix type in function get_chip_name.");
-  }
+  if (has_code(kChipNumbers, chip))
+    name += kChipNumbers[chip];
+  else
+    con.press_any_key("Illegal chip type in function get_chip_name.");
+  if (hv_option == 1)
+    name += "HV";
+  else if (hv_option != 0)
+    con.press_any_key("Illegal chip voltage option in function get_chip_name.");
+  if (has_code(kPackageLetters, package))
+    name += kPackageLetters[package];
+  else
+    con.press_any_key("Illegal package type in function get_chip_name.");
+  if (has_code(kSuffixes, suffix))
+    name += kSuffixes[suffix];
+  else
+    con.press_any_key("Illegal suffix type in function get_chip_name.");
   return name;
 }
 
 void power_supply::load_chip_name(const std::string& line) {
-  // Chip number (6 characters), optional "HV", package letter, suffix.
-  const std::string number = line.substr(0, 6);
-  if (number == "VR4410")
-    chip = VR4410;
-  else if (number == "VR4430")
-    chip = VR4430;
-  else if (number == "VR6605")
-    chip = VR6605;
-  else if (number == "VR6610")
-    chip = VR6610;
-  else if (number == "VR6630")
-    chip = VR6630;
-  else if (number == "VR6650")
-    chip = VR6650;
+  // Chip number (6 characters), optional "HV", package letter, suffix; a
+  // piece that is not known leaves its field as it was.
+  if (const int c = code_of(kChipNumbers, line.substr(0, 6)); c >= 0)
+    chip = c;
   else
     con.press_any_key("Illegal chip kind in load_chip_name.");
 
@@ -189,33 +158,13 @@ void power_supply::load_chip_name(const std::string& line) {
     if (line.size() > 6) rest = line.substr(6);
   }
 
-  const char letter = rest.empty() ? '\0' : rest[0];
-  switch (letter) {
-    case 'K':
-      package = PackageK;
-      break;
-    case 'T':
-      package = PackageT;
-      break;
-    case 'N':
-      package = PackageN;
-      break;
-    case 'M':
-      package = PackageM;
-      break;
-    default:
-      con.press_any_key("Illegal package type in load_chip_name.");
-  }
+  if (const int p = rest.empty() ? -1 : code_of(kPackageLetters, rest.substr(0, 1)); p >= 0)
+    package = p;
+  else
+    con.press_any_key("Illegal package type in load_chip_name.");
 
-  const std::string option = rest.size() > 1 ? rest.substr(1) : std::string();
-  if (option == "-5")
-    suffix = Suffix5;
-  else if (option == "-12")
-    suffix = Suffix12;
-  else if (option == "-15")
-    suffix = Suffix15;
-  else if (option == "-ADJ")
-    suffix = SuffixADJ;
+  if (const int o = code_of(kSuffixes, rest.size() > 1 ? rest.substr(1) : std::string()); o >= 0)
+    suffix = o;
   else
     con.press_any_key("Illegal suffix in load_chip_name.");
 }
