@@ -67,6 +67,35 @@ void input_label(Surface& s, int x, int y, double vinmin, double vinmax) {
   label3(s, x, y, "Vin", ">" + format_eng(vinmin), "<" + format_eng(vinmax));
 }
 
+// An output rail at height y from x = from to its terminal at x = 550, with
+// the output capacitor (plus sign at its upper plate when plus_up) at
+// x = 504 down to ground.
+void output_rail(Surface& s, int from, int y, const char* vout_name, double vout, double ilmax,
+                 const char* cout_name, double cout, bool plus_up) {
+  s.draw_line(from, y, 550, y);
+  s.junction(550, y);
+  label3(s, 562, y, vout_name, volts(vout), amps(ilmax));
+  capacitor(s, 504, y, 504, y + 72, plus_up, true);
+  label2(s, 520, y + 36, cout_name, format_eng(cout));
+  s.junction(504, y);
+  ground(s, 504, y + 72);
+}
+
+// The feedback divider of the buck and buck-boost: from the rail at
+// (472, 216) through the upper resistor to the Feedback tap at (472, 280),
+// then through the lower one to ground.
+void feedback_divider(Surface& s, const char* upper_name, double upper, const char* lower_name,
+                      double lower) {
+  s.draw_line(360, 280, 472, 280);
+  s.junction(472, 280);
+  resistor(s, 472, 216, 472, 280);
+  label2(s, 480, 248, upper_name, format_eng(upper));
+  resistor(s, 472, 280, 472, 344);
+  label2(s, 480, 312, lower_name, format_eng(lower));
+  s.draw_line(472, 344, 472, 360);
+  ground(s, 472, 360);
+}
+
 }  // namespace
 
 std::string chip_suffix(const std::string& chip_name) {
@@ -135,13 +164,7 @@ void draw_base_buck(Surface& s, const Notice& notice, double vinmin, double vinm
   s.draw_line(280, 136, 360, 136);
   s.junction(360, 136);
   ground(s, 360, 232);
-  s.draw_line(472, 136, 550, 136);
-  s.junction(550, 136);
-  label3(s, 562, 136, "Vout", volts(vout), amps(ilmax));
-  capacitor(s, 504, 136, 504, 208, vout > 0, true);
-  label2(s, 520, 172, "Cout", format_eng(cout));
-  s.junction(504, 136);
-  ground(s, 504, 208);
+  output_rail(s, 472, 136, "Vout", vout, ilmax, "Cout", cout, vout > 0);
   s.draw_rect(160, 328, 296, 214);
   label1(s, 184, 268, chip_name);
   label1(s, 216, 284, "U1");
@@ -173,13 +196,7 @@ void draw_boost_schematic(Surface& s, const Notice& notice, const SchematicReque
   diode(s, 280, 192, 416, 192, true, !r.fast_diode[0]);
   label_centred(s, 348, 180, "D");
   s.junction(416, 192);
-  s.draw_line(416, 192, 550, 192);
-  s.junction(550, 192);
-  label3(s, 562, 192, "Vout", volts(r.vout[0]), amps(r.ilmax[0]));
-  capacitor(s, 504, 192, 504, 264, true, true);
-  label2(s, 520, 228, "Cout", format_eng(r.cout[0]));
-  s.junction(504, 192);
-  ground(s, 504, 264);
+  output_rail(s, 416, 192, "Vout", r.vout[0], r.ilmax[0], "Cout", r.cout[0], true);
 }
 
 void draw_flyback_schematic(Surface& s, const Notice& notice, const SchematicRequest& r) {
@@ -240,13 +257,7 @@ void draw_flyback_schematic(Surface& s, const Notice& notice, const SchematicReq
     s.draw_line(328, 120, 328, 136);
     diode(s, 328, 136, 416, 136, positive2, !r.fast_diode[1]);
     label_centred(s, 372, 124, "D2");
-    s.draw_line(416, 136, 550, 136);
-    s.junction(550, 136);
-    label3(s, 562, 136, "Vout2", volts(r.vout[1]), amps(r.ilmax[1]));
-    capacitor(s, 504, 136, 504, 208, positive2, true);
-    label2(s, 520, 172, "Cout2", format_eng(r.cout[1]));
-    s.junction(504, 136);
-    ground(s, 504, 208);
+    output_rail(s, 416, 136, "Vout2", r.vout[1], r.ilmax[1], "Cout2", r.cout[1], positive2);
     s.draw_line(328, 88, 368, 88);
     s.draw_line(368, 88, 368, 96);
     ground(s, 368, 96);
@@ -261,13 +272,7 @@ void draw_flyback_schematic(Surface& s, const Notice& notice, const SchematicReq
       diode(s, 328, 232, 416, 232, positive3, !r.fast_diode[2]);
       label_centred(s, 372, 220, "D3");
       label2(s, 340, 178, "N3", format_eng(r.n[2]));
-      s.draw_line(416, 232, 550, 232);
-      s.junction(550, 232);
-      label3(s, 562, 232, "Vout3", volts(r.vout[2]), amps(r.ilmax[2]));
-      capacitor(s, 504, 232, 504, 304, positive3, true);
-      label2(s, 520, 268, "Cout3", format_eng(r.cout[2]));
-      s.junction(504, 232);
-      ground(s, 504, 304);
+      output_rail(s, 416, 232, "Vout3", r.vout[2], r.ilmax[2], "Cout3", r.cout[2], positive3);
     }
   }
 
@@ -299,14 +304,7 @@ void draw_buck_schematic(Surface& s, const Notice& notice, const SchematicReques
   s.junction(472, 136);
   s.draw_line(472, 136, 472, 216);
   if (chip_suffix(r.chip_name) == "ADJ") {
-    s.draw_line(360, 280, 472, 280);
-    s.junction(472, 280);
-    resistor(s, 472, 216, 472, 280);
-    label2(s, 480, 248, "R1", format_eng(r.r1));
-    resistor(s, 472, 280, 472, 344);
-    label2(s, 480, 312, "R2", format_eng(r.r2));
-    s.draw_line(472, 344, 472, 360);
-    ground(s, 472, 360);
+    feedback_divider(s, "R1", r.r1, "R2", r.r2);
   } else {
     s.draw_line(360, 280, 472, 280);
     s.draw_line(472, 216, 472, 280);
@@ -329,14 +327,7 @@ void draw_buckboost_schematic(Surface& s, const Notice& notice, const SchematicR
     // Here the upper divider resistor is R2 and the lower one R1.
     s.junction(472, 136);
     s.draw_line(472, 136, 472, 216);
-    s.draw_line(360, 280, 472, 280);
-    s.junction(472, 280);
-    resistor(s, 472, 216, 472, 280);
-    label2(s, 480, 248, "R2", format_eng(r.r2));
-    resistor(s, 472, 280, 472, 344);
-    label2(s, 480, 312, "R1", format_eng(r.r1));
-    s.draw_line(472, 344, 472, 360);
-    ground(s, 472, 360);
+    feedback_divider(s, "R2", r.r2, "R1", r.r1);
   } else {
     s.draw_line(360, 280, 360, 312);
     ground(s, 360, 312);
