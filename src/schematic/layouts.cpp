@@ -45,20 +45,28 @@ constexpr PinRow kBfGround{true,
                            {kNone, {"3", 232, 324}, {"5,11-14", 232, 324}, {"1,4,12", 232, 324}}};
 constexpr PinRow kBfFeedback{true, {kNone, {"2", 288, 308}, {"4", 288, 308}, {"3", 288, 308}}};
 
-// Pins of the small buck regulator, which comes in N and M packages only.
-constexpr PinRow k6605Vin{false, {kIllegal, kIllegal, {"5", 176, 226}, {"10", 170, 226}}};
-constexpr PinRow k6605Output{false, {kIllegal, kIllegal, {"7", 280, 226}, {"12", 274, 226}}};
-constexpr PinRow k6605Feedback{true, {kIllegal, kIllegal, {"1", 288, 284}, {"3", 288, 284}}};
-constexpr PinRow k6605Ground{false, {kIllegal, kIllegal, {"2,4", 170, 320}, {"4,6", 170, 320}}};
-constexpr PinRow k6605OnOff{true, {kIllegal, kIllegal, {"3", 280, 324}, {"5", 280, 324}}};
+// The pins of a buck regulator.
+struct BuckPins {
+  PinRow vin, output, feedback, ground, on_off;
+};
 
-// Pins of the other buck regulators.
-constexpr PinRow kBuckVin{false, {kNone, {"1", 176, 226}, {"16", 170, 226}, {"14,15", 164, 226}}};
-constexpr PinRow kBuckOutput{false, {kNone, {"2", 280, 226}, {"3", 280, 226}, {"17,18", 254, 226}}};
-constexpr PinRow kBuckFeedback{true, {kNone, {"4", 288, 284}, {"7", 288, 284}, {"7", 288, 284}}};
-constexpr PinRow kBuckGround{false,
-                             {kNone, {"3", 176, 320}, {"5,11-14", 164, 320}, {"1,8,12", 164, 320}}};
-constexpr PinRow kBuckOnOff{true, {kNone, {"5", 280, 324}, {"9", 280, 324}, {"10", 280, 324}}};
+// The small buck regulator, which comes in N and M packages only.
+constexpr BuckPins k6605Pins{
+    {false, {kIllegal, kIllegal, {"5", 176, 226}, {"10", 170, 226}}},
+    {false, {kIllegal, kIllegal, {"7", 280, 226}, {"12", 274, 226}}},
+    {true, {kIllegal, kIllegal, {"1", 288, 284}, {"3", 288, 284}}},
+    {false, {kIllegal, kIllegal, {"2,4", 170, 320}, {"4,6", 170, 320}}},
+    {true, {kIllegal, kIllegal, {"3", 280, 324}, {"5", 280, 324}}},
+};
+
+// The other buck regulators.
+constexpr BuckPins kBuckPins{
+    {false, {kNone, {"1", 176, 226}, {"16", 170, 226}, {"14,15", 164, 226}}},
+    {false, {kNone, {"2", 280, 226}, {"3", 280, 226}, {"17,18", 254, 226}}},
+    {true, {kNone, {"4", 288, 284}, {"7", 288, 284}, {"7", 288, 284}}},
+    {false, {kNone, {"3", 176, 320}, {"5,11-14", 164, 320}, {"1,8,12", 164, 320}}},
+    {true, {kNone, {"5", 280, 324}, {"9", 280, 324}, {"10", 280, 324}}},
+};
 
 std::string volts(double v) { return format_eng(v) + "V"; }
 std::string amps(double a) { return format_eng(a) + "A"; }
@@ -146,21 +154,21 @@ void draw_base_BF(Surface& s, const Notice& notice, double rc, double cc, double
 void draw_base_buck(Surface& s, const Notice& notice, double vinmin, double vinmax, double cin,
                     double cout, double vout, double ilmax, const std::string& chip_name,
                     int package) {
-  const bool small_chip = chip_name.rfind("VR6605", 0) == 0;
+  const BuckPins& pins = chip_name.rfind("VR6605", 0) == 0 ? k6605Pins : kBuckPins;
   s.prompt("Press any key to continue.");
   s.junction(56, 192);
   input_label(s, 0, 176, vinmin, vinmax);
   s.draw_line(56, 192, 176, 192);
   s.draw_line(176, 192, 176, 214);
   label1(s, 180, 206, "Vin");
-  pin_number(s, notice, package, small_chip ? k6605Vin : kBuckVin);
+  pin_number(s, notice, package, pins.vin);
   capacitor(s, 80, 192, 80, 248, true, true);
   label2(s, 16, 228, "Cin", format_eng(cin));
   ground(s, 80, 248);
   s.junction(80, 192);
   s.draw_line(280, 136, 280, 214);
   label1(s, 284, 206, "Output");
-  pin_number(s, notice, package, small_chip ? k6605Output : kBuckOutput);
+  pin_number(s, notice, package, pins.output);
   s.draw_line(280, 136, 360, 136);
   s.junction(360, 136);
   ground(s, 360, 232);
@@ -170,14 +178,14 @@ void draw_base_buck(Surface& s, const Notice& notice, double vinmin, double vinm
   label1(s, 216, 284, "U1");
   s.draw_line(296, 280, 360, 280);
   label1(s, 300, 272, "Feedback");
-  pin_number(s, notice, package, small_chip ? k6605Feedback : kBuckFeedback);
+  pin_number(s, notice, package, pins.feedback);
   s.draw_line(176, 328, 176, 360);
   label1(s, 180, 344, "Ground");
-  pin_number(s, notice, package, small_chip ? k6605Ground : kBuckGround);
+  pin_number(s, notice, package, pins.ground);
   s.draw_line(280, 328, 280, 360);
   s.draw_line(284, 333, 300, 333);  // the bar over "ON": active low
   label1(s, 284, 344, "ON/OFF");
-  pin_number(s, notice, package, small_chip ? k6605OnOff : kBuckOnOff);
+  pin_number(s, notice, package, pins.on_off);
 }
 
 void draw_boost_schematic(Surface& s, const Notice& notice, const SchematicRequest& r) {
