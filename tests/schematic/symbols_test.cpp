@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <initializer_list>
 
 #include "bitmap_support.h"
 #include "schematic/drawing.h"
@@ -14,6 +16,15 @@ namespace {
 void add_diagonal(Points& p, int x1, int y1, int x2, int y2) {
   const int n = std::abs(x2 - x1), sx = x2 > x1 ? 1 : -1, sy = y2 > y1 ? 1 : -1;
   for (int i = 0; i <= n; ++i) p.insert({x1 + i * sx, y1 + i * sy});
+}
+
+// Every pixel of the runs {x1, y1, x2, y2}, each along a row or a column, is
+// inked in `b` (other ink may be there too).
+void expect_runs_inked(const PrintBitmap& b, std::initializer_list<std::array<int, 4>> runs) {
+  Points want;
+  for (const auto& [x1, y1, x2, y2] : runs) add_run(want, x1, y1, x2, y2);
+  const Points have = ink(b);
+  for (Point q : want) EXPECT_TRUE(have.count(q)) << q.first << "," << q.second;
 }
 
 TEST(Symbols, Ground) {
@@ -139,14 +150,11 @@ TEST(Symbols, HorizontalDiode) {
 
   PrintBitmap schottky;
   diode(schottky, 200, 100, 240, 100, true, true);
-  Points bar;
-  add_run(bar, 232, 92, 232, 94);
-  add_run(bar, 228, 92, 232, 92);
-  add_run(bar, 228, 92, 228, 108);
-  add_run(bar, 224, 108, 228, 108);
-  add_run(bar, 224, 106, 224, 108);
-  Points s = ink(schottky);
-  for (Point q : bar) EXPECT_TRUE(s.count(q)) << q.first << "," << q.second;
+  expect_runs_inked(schottky, {{232, 92, 232, 94},
+                               {228, 92, 232, 92},
+                               {228, 92, 228, 108},
+                               {224, 108, 228, 108},
+                               {224, 106, 224, 108}});
 
   // Reversed: the bar at 212, the base at 228.
   PrintBitmap reversed;
@@ -171,14 +179,9 @@ TEST(Symbols, VerticalDiode) {
 
   PrintBitmap s;
   diode(s, 100, 0, 100, 40, true, true);
-  Points bar;
-  add_run(bar, 92, 16, 94, 16);
-  add_run(bar, 92, 12, 92, 16);
-  add_run(bar, 92, 12, 108, 12);
-  add_run(bar, 108, 8, 108, 12);
-  add_run(bar, 106, 8, 108, 8);
-  Points sp = ink(s);
-  for (Point q : bar) EXPECT_TRUE(sp.count(q)) << q.first << "," << q.second;
+  expect_runs_inked(
+      s,
+      {{92, 16, 94, 16}, {92, 12, 92, 16}, {92, 12, 108, 12}, {108, 8, 108, 12}, {106, 8, 108, 8}});
 
   PrintBitmap up;
   diode(up, 100, 0, 100, 40, false, false);
