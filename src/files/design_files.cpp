@@ -162,7 +162,13 @@ bool save_design_file(Console& con, power_supply& design,
   con.text_box({"The part list has been saved in a file",
                 "named " + name + ".lst.  This file can be",
                 "viewed now by pressing Y, or press N to", "continue."});
-  if (con.ask_yes_no("View part list?")) view(list_file.string());
+  if (con.ask_yes_no("View part list?")) {
+    view(list_file.string());
+    // The viewer leaves its last page behind; the questions that follow
+    // belong over the design.
+    design.show_header();
+    design.show_lists();
+  }
   return true;
 }
 

@@ -54,6 +54,12 @@ TEST(DesignFilesProgram, SaveViewAnotherCircuitRecallAndShow) {
   EXPECT_NE(page.find("Circuit Parameters"), std::string::npos);
   EXPECT_NE(r.screens[view + 2].find("Component List"), std::string::npos);
 
+  // After the viewer the design is on the screen again for the next question.
+  int schematic = find_message(m, "Display schematic? (Y/N)", view);
+  ASSERT_GE(schematic, 0);
+  EXPECT_NE(r.screens[schematic].find("Input Parameters"), std::string::npos);
+  EXPECT_EQ(r.screens[schematic].find("Circuit Parameters"), std::string::npos);
+
   int another = find_message(m, "Do another circuit? (Y/N)", view);
   ASSERT_GE(another, 0);
   int old = find_message(m, "Create new or recall old design? (N/O)", another);
