@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "converters/buck_rig.h"
+#include "support/text_files.h"
 
 namespace av::test {
 namespace {
@@ -511,25 +512,13 @@ TEST(BuckResults, PartListHasTheTitleAndEndsWithAFormFeed) {
 
 // --- design file ---
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    out.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return out;
-}
-
 // The buck's own lines: everything after the keyword line and the common part.
 std::vector<std::string> body_lines(const buck& b) {
   LineWriter whole, common;
   b.save_design(whole);
   b.save_common(common);
-  const std::vector<std::string> all = lines_of(whole.data());
-  const std::size_t skip = 1 + lines_of(common.data()).size();
+  const std::vector<std::string> all = crlf_lines(whole.data());
+  const std::size_t skip = 1 + crlf_lines(common.data()).size();
   EXPECT_EQ(all.at(0), "BUCK");
   return {all.begin() + static_cast<long>(skip), all.end()};
 }
@@ -602,7 +591,7 @@ TEST(BuckFile, WordsAreReadLeniently) {
   rig.design({.vout = 3.3});
   LineWriter saved;
   rig.b.save_design(saved);
-  std::vector<std::string> lines = lines_of(saved.data());
+  std::vector<std::string> lines = crlf_lines(saved.data());
   const std::size_t body = lines.size() - 26;
   lines[body + 2] = "Fast";   // only "fast" is a fast diode
   lines[body + 23] = "true";  // only "TRUE" sets a flag
@@ -626,7 +615,7 @@ TEST(BuckFile, MalformedBodyIsRefusedWithoutTouchingTheDesign) {
   rig.design({.vout = 3.3});
   LineWriter saved;
   rig.b.save_design(saved);
-  const std::vector<std::string> lines = lines_of(saved.data());
+  const std::vector<std::string> lines = crlf_lines(saved.data());
   const std::size_t body = lines.size() - 26;
   // clang-format off
   struct Case {

@@ -220,18 +220,6 @@ TEST(BuckProgram, WholeDesignWithComponentEditsThermalCheckAndPrintedPartList) {
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << i;
 }
 
-std::vector<std::string> crlf_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
 TEST(BuckProgram, SavedAdjustableDesignIsRecalledAsItWas) {
   WorkDir dir;
   const RunResult saved =

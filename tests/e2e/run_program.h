@@ -12,19 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "support/text_files.h"
+
 namespace av::test {
-
-inline std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void spit(const std::filesystem::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
 
 // Row `n` (1-based) of a screen given as lines (a snapshot, a captured
 // pane); empty past its last row.

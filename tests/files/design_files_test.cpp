@@ -11,40 +11,17 @@
 
 #include "converters/buck_rig.h"
 #include "files/file_names.h"
+#include "support/text_files.h"
 
 namespace av::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write_file(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
-
 std::string crlf(const std::vector<std::string>& lines) {
   std::string s;
   for (auto& l : lines) s += l + "\r\n";
   return s;
-}
-
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find("\r\n", pos);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(pos, end - pos));
-    pos = end + 2;
-  }
-  return lines;
 }
 
 // Runs each test in a scratch current directory.
@@ -160,7 +137,7 @@ TEST(DesignFileLayout, SmallBuckMatchesTheHandWrittenFileLineByLine) {
   LineWriter out;
   rig.b.save_design(out);
   EXPECT_EQ(out.data().substr(out.data().size() - 2), "\r\n");
-  auto lines = split_lines(out.data());
+  auto lines = crlf_lines(out.data());
   ASSERT_EQ(lines.size(), kSmallBuck.size());
   for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], kSmallBuck[i]) << "line " << i + 1;
 }
@@ -220,7 +197,7 @@ TEST_P(DesignRoundTrip, SavedRecalledAndSavedAgainGivesTheSameBytes) {
   rig.b.save_design(second);
   EXPECT_EQ(second.data(), first);
 
-  auto lines = split_lines(first);
+  auto lines = crlf_lines(first);
   std::string chip = rig.b.get_chip_name();
   auto it = std::find(lines.rbegin(), lines.rend(), chip);
   ASSERT_NE(it, lines.rend());
@@ -247,7 +224,7 @@ TEST_F(PickList, TwentyFilesShowFifteenAndScrollByOne) {
   for (int i = 0; i < 20; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "D%02d.SAV", i + 1);
-    write_file(name, "BUCK\r\n");
+    spit(name, "BUCK\r\n");
   }
   TestConsole t;
   for (int i = 0; i < 15; ++i) t.backend.press({key::Down});
@@ -269,9 +246,9 @@ TEST_F(PickList, TwentyFilesShowFifteenAndScrollByOne) {
 }
 
 TEST_F(PickList, EndEscapesAndPgUpStopsAtTheFirstName) {
-  write_file("A.SAV", "BUCK\r\n");
-  write_file("b.sav", "BUCK\r\n");
-  write_file("notadesign.txt", "");
+  spit("A.SAV", "BUCK\r\n");
+  spit("b.sav", "BUCK\r\n");
+  spit("notadesign.txt", "");
   {
     TestConsole t;
     t.backend.press({key::End});
@@ -309,8 +286,8 @@ TEST_F(SaveDialogue, WritesTheDesignAndItsPartListAndOffersToViewIt) {
   rig.backend.type("Mine\rY");
   std::string viewed;
   EXPECT_TRUE(save_design_file(rig.con, rig.b, [&](const std::string& p) { viewed = p; }));
-  EXPECT_EQ(read_file("Mine.SAV"), crlf(kSmallBuck));
-  std::string lst = read_file("Mine.LST");
+  EXPECT_EQ(slurp("Mine.SAV"), crlf(kSmallBuck));
+  std::string lst = slurp("Mine.LST");
   EXPECT_EQ(lst.rfind("        BUCK CONVERTER\r\n", 0), 0u);
   EXPECT_NE(lst.find("         EEU-FR1E331 : Panasonic\r\n"), std::string::npos);
   EXPECT_EQ(fs::path(viewed).filename(), "Mine.LST");
@@ -326,12 +303,12 @@ TEST_F(SaveDialogue, AnEmptyNameSavesNothingAndCountsAsDone) {
 }
 
 TEST_F(SaveDialogue, DecliningToOverwriteWritesNothing) {
-  write_file("Old.SAV", "precious\r\n");
+  spit("Old.SAV", "precious\r\n");
   BuckRig rig;
   make_small_buck(rig.b);
   rig.backend.type("Old\rN");
   EXPECT_FALSE(save_design_file(rig.con, rig.b, [](const std::string&) {}));
-  EXPECT_EQ(read_file("Old.SAV"), "precious\r\n");
+  EXPECT_EQ(slurp("Old.SAV"), "precious\r\n");
   EXPECT_FALSE(fs::exists("Old.LST"));
   EXPECT_NE(std::find(rig.backend.message_lines.begin(), rig.backend.message_lines.end(),
                       "File \"Old.sav\" exists.  Overwrite? (Y/N)"),
@@ -339,14 +316,14 @@ TEST_F(SaveDialogue, DecliningToOverwriteWritesNothing) {
 }
 
 TEST_F(SaveDialogue, AFailedWriteKeepsTheOldFileAndReportsIt) {
-  write_file("Old.SAV", "precious\r\n");
+  spit("Old.SAV", "precious\r\n");
   fs::create_directory("Old.SAV.new");  // the new file cannot be created
   fs::create_directory("Old.SAV.new/x");
   BuckRig rig;
   make_small_buck(rig.b);
   rig.backend.type("Old\rYk");
   EXPECT_FALSE(save_design_file(rig.con, rig.b, [](const std::string&) {}));
-  EXPECT_EQ(read_file("Old.SAV"), "precious\r\n");
+  EXPECT_EQ(slurp("Old.SAV"), "precious\r\n");
   auto notices = rig.notices();
   ASSERT_FALSE(notices.empty());
   EXPECT_EQ(notices.back().rfind("Error opening file \"Old\" error#: ", 0), 0u) << notices.back();
@@ -359,7 +336,7 @@ TEST(ReplaceFile, LeavesNoPartialFileBehind) {
   int error = 0;
   EXPECT_TRUE(replace_file(dir / "A.SAV", "one", error));
   EXPECT_TRUE(replace_file(dir / "A.SAV", "two", error));
-  EXPECT_EQ(read_file(dir / "A.SAV"), "two");
+  EXPECT_EQ(slurp(dir / "A.SAV"), "two");
   EXPECT_FALSE(fs::exists(dir / "A.SAV.new"));
   EXPECT_FALSE(replace_file(dir / "missing" / "A.SAV", "x", error));
   EXPECT_EQ(error, ENOENT);
@@ -379,7 +356,7 @@ class Recall : public InScratchDir {
 };
 
 TEST_F(Recall, LoadsTheDesignFromThePickedFile) {
-  write_file("Small.SAV", good());
+  spit("Small.SAV", good());
   BuckRig rig;
   std::unique_ptr<power_supply> current;
   rig.backend.press({key::Enter});
@@ -400,9 +377,9 @@ struct Broken {
 class BrokenFile : public Recall, public ::testing::WithParamInterface<Broken> {};
 
 TEST_P(BrokenFile, IsRefusedWithItsMessageAndNoDesign) {
-  auto lines = split_lines(good());
+  auto lines = crlf_lines(good());
   GetParam().spoil(lines);
-  write_file("Bad.SAV", crlf(lines));
+  spit("Bad.SAV", crlf(lines));
   BuckRig rig;
   std::unique_ptr<power_supply> current;
   rig.backend.press({key::Enter, 'k'});
@@ -440,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Recall, FlybackOutputsOutsideOneToThreeAreRefused) {
-  write_file("Fly.SAV", "FLYBACK\r\n4\r\n");
+  spit("Fly.SAV", "FLYBACK\r\n4\r\n");
   BuckRig rig;
   std::unique_ptr<power_supply> current;
   rig.backend.press({key::Enter, 'k'});
@@ -463,9 +440,9 @@ struct Fatal {
 class FatalFile : public Recall, public ::testing::WithParamInterface<Fatal> {};
 
 TEST_P(FatalFile, EndsTheProgramWithCode0AfterItsMessage) {
-  auto lines = split_lines(good());
+  auto lines = crlf_lines(good());
   lines[GetParam().line] = GetParam().text;
-  write_file("Bad.SAV", crlf(lines));
+  spit("Bad.SAV", crlf(lines));
   EXPECT_EXIT(
       {
         BuckRig rig;
