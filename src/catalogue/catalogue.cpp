@@ -78,8 +78,8 @@ std::string unreadable_lines_message(const std::string& file, const std::vector<
 
 CatalogueMatch Catalogue::search_catalogue(const std::string& file, const CatalogueQuery& q) {
   CatalogueText text;
-  if (!text.open(con_.data.find(file))) {
-    con_.press_any_key("Could not open file \"" + file);
+  if (!text.open(data_.find(file))) {
+    notices_.press_any_key("Could not open file \"" + file);
     CatalogueMatch none;
     none.numbers = q.lower;
     return none;
@@ -88,7 +88,7 @@ CatalogueMatch Catalogue::search_catalogue(const std::string& file, const Catalo
   CatalogueMatch m = search_buffer(text.contents(), q, &unreadable);
   // An unreadable record only costs that part; the design goes on with the
   // records that can be read.
-  if (!unreadable.empty()) con_.press_any_key(unreadable_lines_message(file, unreadable));
+  if (!unreadable.empty()) notices_.press_any_key(unreadable_lines_message(file, unreadable));
   return m;
 }
 

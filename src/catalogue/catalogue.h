@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
+#include "base/data_path.h"
+#include "base/notices.h"
 #include "params/param_list.h"
 
 namespace av {
@@ -74,9 +75,11 @@ std::string unreadable_lines_message(const std::string& file, const std::vector<
 // The look-ups. Each opens, reads and closes its file (found through the
 // data path), and returns a new component owned by the caller; when nothing
 // fits the part is built from the limits (find_transformer returns nullptr).
+// A file that cannot be opened and records that cannot be read are told to
+// the engineer through `notices`.
 class Catalogue {
  public:
-  explicit Catalogue(Console& con) : con_(con) {}
+  Catalogue(DataPath data, Notices& notices) : data_(std::move(data)), notices_(notices) {}
 
   CatalogueMatch search_catalogue(const std::string& file, const CatalogueQuery& q);
 
@@ -105,7 +108,8 @@ class Catalogue {
                                                       std::string help);
 
  private:
-  Console& con_;
+  DataPath data_;
+  Notices& notices_;
 };
 
 }  // namespace av

@@ -262,15 +262,8 @@ bool Console::printer_ready() {
 void Console::restore_text_mode() { backend.restore(); }
 
 void Console::quit(int code, std::string_view message) {
-  if (quitting_) std::_Exit(code);
-  quitting_ = true;
   backend.restore();
-  if (!message.empty()) {
-    std::fwrite(message.data(), 1, message.size(), stderr);
-    std::fputc('\n', stderr);
-  }
-  std::fflush(stderr);
-  std::exit(code);
+  throw QuitProgram{code, std::string(message)};
 }
 
 void Console::console_startup() {

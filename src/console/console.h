@@ -5,13 +5,20 @@
 
 #include "console/backend.h"
 #include "console/colours.h"
-#include "console/data_path.h"
+#include "base/data_path.h"
 #include "console/keys.h"
-#include "console/numbers.h"
+#include "base/numbers.h"
 #include "console/printer.h"
 #include "console/screen.h"
 
 namespace av {
+
+// Thrown by Console::quit and caught at the top of the program, so the way
+// out unwinds through every caller and their destructors run.
+struct QuitProgram {
+  int code = 0;
+  std::string message;  // for standard error once the terminal is given back
+};
 
 // The program-wide console dialogue: the text screen, the colour table, the
 // message and status lines, questions, typed text and numbers, framed boxes,
@@ -60,8 +67,9 @@ class Console {
 
   void show_cursor(bool visible) { screen.set_cursor_visible(visible); }
   void restore_text_mode();
-  // Ends the program: restores the terminal, then exits with `code`. Guarded
-  // against re-entry. A message, if any, goes to standard error.
+  // Ends the program with `code`: restores the terminal and unwinds to the
+  // top of the program (QuitProgram), which leaves `message`, if any, on
+  // standard error.
   [[noreturn]] void quit(int code, std::string_view message = {});
 
   // Records the screen size and tests for the marker file "highvolt.doc" in
@@ -76,7 +84,6 @@ class Console {
   // One frame character at an absolute place; nothing outside the screen.
   void put_char(int x, int y, std::uint8_t ch);
 
-  bool quitting_ = false;
 };
 
 }  // namespace av

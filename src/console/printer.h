@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/text_io.h"
+#include "base/text_io.h"
 
 namespace av {
 

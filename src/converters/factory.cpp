@@ -4,12 +4,12 @@
 
 namespace av {
 
-std::unique_ptr<power_supply> make_converter(Topology t, int outputs, Console& con,
+std::unique_ptr<power_supply> make_converter(Topology t, int outputs, Engineer& engineer,
                                              Catalogue& catalogue) {
   (void)outputs;  // the number of flyback outputs, once the flyback is designed
   switch (t) {
     case Topology::Buck:
-      return std::make_unique<buck>(con, catalogue);
+      return std::make_unique<buck>(engineer, catalogue);
     case Topology::Boost:
     case Topology::Flyback:
     case Topology::BuckBoost:

@@ -2,7 +2,6 @@
 #include <memory>
 
 #include "catalogue/catalogue.h"
-#include "console/console.h"
 #include "converters/power_supply.h"
 
 namespace av {
@@ -11,7 +10,7 @@ enum class Topology { Boost = 1, Flyback = 2, Buck = 3, BuckBoost = 4 };
 
 // A new converter of that topology (flyback with `outputs` outputs), or
 // nullptr when this version does not design that topology.
-std::unique_ptr<power_supply> make_converter(Topology t, int outputs, Console& con,
+std::unique_ptr<power_supply> make_converter(Topology t, int outputs, Engineer& engineer,
                                              Catalogue& catalogue);
 
 }  // namespace av

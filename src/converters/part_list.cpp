@@ -8,30 +8,31 @@
 namespace av {
 
 void power_supply::print_part_list_body(TextSink& out) const {
-  con.show_message("Printing part list.  Press ESC to cancel...");
+  engineer.show_message("Printing part list.  Press ESC to cancel...");
+  const std::function<bool()> cancel = [this] { return engineer.cancel_requested(); };
   out.line(std::string(68, '-'));
   out.line();
 
   // ESC stops the list being printed; the report goes on with the next one.
   out.line("Circuit Parameters");
   out.line("------------------");
-  inputs->print_all(con, out);
+  inputs->print_all(out, cancel);
   out.line();
 
   out.line("Misc calculated information");
   out.line("---------------------------");
-  misc->print_all(con, out);
+  misc->print_all(out, cancel);
   out.line();
 
   out.line("Component List");
   out.line("--------------");
-  components->print_all(con, out);
+  components->print_all(out, cancel);
   if (regulator_part)
     regulator_part->print(out);
   else
     new_regulator_part()->print(out);  // components were never selected
 
-  con.show_message("");
+  engineer.show_message("");
 }
 
 }  // namespace av

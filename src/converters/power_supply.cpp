@@ -30,9 +30,10 @@ int code_of(const std::array<const char*, N>& table, std::string_view text) {
 
 }  // namespace
 
-power_supply::power_supply(Console& con, Catalogue& catalogue) : con(con), catalogue(catalogue) {
-  inputs = std::make_unique<ParamList>(2, 27, 5, con.rows - 2, con.colours[Role::InputList],
-                                       kInputPrompt);
+power_supply::power_supply(Engineer& engineer_, Catalogue& catalogue_)
+    : engineer(engineer_), catalogue(catalogue_) {
+  const ColumnLayout layout = engineer.column_layout();
+  inputs = std::make_unique<ParamList>(2, 27, 5, layout.rows - 2, layout.inputs, kInputPrompt);
   Param* vinmin = inputs->add("Vinmin", std::make_unique<RealValue>(0, "V", appfunction::af_pos),
                               "Minimum input voltage for this supply");
   Param* vinmax = inputs->add("Vinmax", std::make_unique<RealValue>(0, "V", appfunction::af_pos),
@@ -58,12 +59,12 @@ power_supply::power_supply(Console& con, Catalogue& catalogue) : con(con), catal
 }
 
 void power_supply::new_result_lists() {
-  const int bottom = con.rows - 2;
-  components = std::make_unique<ComponentList>(54, 79, 5, bottom, con.colours[Role::ComponentList],
-                                               kComponentPrompt);
-  limits =
-      std::make_unique<ParamList>(28, 53, 5, bottom, con.colours[Role::LimitList], kInputPrompt);
-  misc = std::make_unique<ParamList>(28, 53, 5, bottom, con.colours[Role::LimitList], kInputPrompt);
+  const ColumnLayout layout = engineer.column_layout();
+  const int bottom = layout.rows - 2;
+  components =
+      std::make_unique<ComponentList>(54, 79, 5, bottom, layout.components, kComponentPrompt);
+  limits = std::make_unique<ParamList>(28, 53, 5, bottom, layout.limits, kInputPrompt);
+  misc = std::make_unique<ParamList>(28, 53, 5, bottom, layout.limits, kInputPrompt);
 }
 
 void power_supply::design() {
@@ -71,8 +72,8 @@ void power_supply::design() {
     // Every pass starts from empty result columns; the inputs keep what the
     // engineer typed so a rejected design can be corrected.
     new_result_lists();
-    show_list(con, *limits);
-    show_list(con, *components);
+    engineer.show_list(*limits);
+    engineer.show_list(*components);
     do {
       edit_inputs();
     } while (!check_inputs());
@@ -88,33 +89,33 @@ void power_supply::design() {
 bool power_supply::common_input_checks() {
   bool ok = true;
   if (vinmin >= vinmax) {
-    con.press_any_key("Vinmin must be < Vinmax");
+    engineer.press_any_key("Vinmin must be < Vinmax");
     ok = false;
   }
   if (tamin > tamax) {
-    con.press_any_key("Tamin must be <= Tamax");
+    engineer.press_any_key("Tamin must be <= Tamax");
     ok = false;
   }
   if (tamin < -55) {
-    con.press_any_key("Tamin must be > -55C");
+    engineer.press_any_key("Tamin must be > -55C");
     ok = false;
   }
   if (tamax > 150) {
-    con.press_any_key("Tamax must be < 150 C");
+    engineer.press_any_key("Tamax must be < 150 C");
     ok = false;
   }
   // Notices only: below -40 C or above 125 C only the military chips are
   // rated, and below 0 C capacitor ESR rises.
   if ((tamin >= -55 && tamin < -40) || (tamax > 125 && tamax <= 150))
-    con.press_any_key("Note that the military temp range part is required.");
+    engineer.press_any_key("Note that the military temp range part is required.");
   if (tamin >= -55 && tamin < 0) {
-    con.text_box({"WARNING: At ambient temperatures below 0degC, the ESR of some",
+    engineer.text_box({"WARNING: At ambient temperatures below 0degC, the ESR of some",
                   "capacitor types may increase substantially, reducing the",
                   "stability of the regulator.  Please consult the capacitor",
                   "manufacturer's datasheet to ensure the Limit Values will be",
                   "met over the full temperature range.  More information is",
                   "available in the file README.DOC, section 4.4.1."});
-    con.press_any_key("");
+    engineer.press_any_key("");
     show_lists();
   }
   return ok;
@@ -125,19 +126,19 @@ std::string power_supply::get_chip_name() const {
   if (has_code(kChipNumbers, chip))
     name += kChipNumbers[chip];
   else
-    con.press_any_key("Illegal chip type in function get_chip_name.");
+    engineer.press_any_key("Illegal chip type in function get_chip_name.");
   if (hv_option == 1)
     name += "HV";
   else if (hv_option != 0)
-    con.press_any_key("Illegal chip voltage option in function get_chip_name.");
+    engineer.press_any_key("Illegal chip voltage option in function get_chip_name.");
   if (has_code(kPackageLetters, package))
     name += kPackageLetters[package];
   else
-    con.press_any_key("Illegal package type in function get_chip_name.");
+    engineer.press_any_key("Illegal package type in function get_chip_name.");
   if (has_code(kSuffixes, suffix))
     name += kSuffixes[suffix];
   else
-    con.press_any_key("Illegal suffix type in function get_chip_name.");
+    engineer.press_any_key("Illegal suffix type in function get_chip_name.");
   return name;
 }
 
@@ -147,7 +148,7 @@ void power_supply::load_chip_name(const std::string& line) {
   if (const int c = code_of(kChipNumbers, line.substr(0, 6)); c >= 0)
     chip = c;
   else
-    con.press_any_key("Illegal chip kind in load_chip_name.");
+    engineer.press_any_key("Illegal chip kind in load_chip_name.");
 
   std::string rest;
   if (line.size() >= 8 && line.compare(6, 2, "HV") == 0) {
@@ -161,12 +162,12 @@ void power_supply::load_chip_name(const std::string& line) {
   if (const int p = rest.empty() ? -1 : code_of(kPackageLetters, rest.substr(0, 1)); p >= 0)
     package = p;
   else
-    con.press_any_key("Illegal package type in load_chip_name.");
+    engineer.press_any_key("Illegal package type in load_chip_name.");
 
   if (const int o = code_of(kSuffixes, rest.size() > 1 ? rest.substr(1) : std::string()); o >= 0)
     suffix = o;
   else
-    con.press_any_key("Illegal suffix in load_chip_name.");
+    engineer.press_any_key("Illegal suffix in load_chip_name.");
 }
 
 void power_supply::save_common(LineWriter& f) const {
@@ -200,41 +201,10 @@ void power_supply::load_common(LineReader& f) {
   load_chip_name(line);
 }
 
-void power_supply::show_name() const {
-  con.screen.full_window();
-  con.use(Role::DesignName);
-  con.screen.goto_xy(69, con.rows);
-  con.screen.write(" " + topology_name);
-  con.screen.clear_eol();
-}
-
-void power_supply::show_header() const {
-  con.screen.full_window();
-  con.use(Role::Header);
-  con.screen.clear_window();
-  con.draw_box(1, 2, 80, con.rows - 1);
-  con.screen.goto_xy(2, 3);
-  con.screen.write("     Input Parameters            Limit Values            Component Values");
-  show_name();
-}
-
-void power_supply::show_result_box(int left, int right, int label_width, const ResultLine& top,
-                                   const ResultLine& bottom) const {
-  con.use(Role::TextBox);
-  con.draw_box(left, con.rows - 5, right, con.rows - 2);
-  int row = con.rows - 4;
-  for (const ResultLine* line : {&top, &bottom}) {
-    con.screen.goto_xy(left + 1, row++);
-    con.screen.write_field(line->label, label_width);
-    con.write_eng(line->value);
-    con.screen.write(line->unit);
-  }
-}
-
 void power_supply::show_lists() const {
-  show_list(con, *inputs);
-  show_list(con, *limits);
-  show_list(con, *components);
+  engineer.show_list(*inputs);
+  engineer.show_list(*limits);
+  engineer.show_list(*components);
 }
 
 std::unique_ptr<ComponentParam> power_supply::new_regulator_part() const {

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "catalogue/catalogue.h"
-#include "console/console.h"
+#include "base/text_io.h"
+#include "converters/engineer.h"
 #include "converters/schematic_request.h"
 #include "converters/stability.h"
 #include "params/param_list.h"
@@ -25,7 +26,7 @@ constexpr const char* kComponentPrompt =
 // sequence. The main loop drives it only through the virtual operations.
 class power_supply {
  public:
-  power_supply(Console& con, Catalogue& catalogue);
+  power_supply(Engineer& engineer, Catalogue& catalogue);
   virtual ~power_supply() = default;
   power_supply(const power_supply&) = delete;
   power_supply& operator=(const power_supply&) = delete;
@@ -61,8 +62,7 @@ class power_supply {
   void load_chip_name(const std::string& line);
   void save_common(LineWriter& f) const;
   void load_common(LineReader& f);
-  void show_name() const;
-  void show_header() const;
+  void show_header() const { engineer.show_header(topology_name); }
   void show_lists() const;  // show_list of inputs, limits, components
   void print_part_list_body(TextSink& out) const;
   void check_loop();
@@ -102,22 +102,10 @@ class power_supply {
  protected:
   // Fresh empty limits, components and misc lists.
   void new_result_lists();
-  Console& con;
+  Engineer& engineer;
   Catalogue& catalogue;
 
  private:
-  // One line of a result box: a label right-aligned in the box's label
-  // field, the value in engineering notation, then the unit.
-  struct ResultLine {
-    const char* label;
-    double value;
-    const char* unit;
-  };
-  // The small box of results at the foot of the screen, in the text-box
-  // colours: columns left..right, rows rows-5..rows-2, its two lines
-  // written from column left+1. It stays until the next repaint.
-  void show_result_box(int left, int right, int label_width, const ResultLine& top,
-                       const ResultLine& bottom) const;
   // A "U1" entry named by the current chip.
   std::unique_ptr<ComponentParam> new_regulator_part() const;
 };

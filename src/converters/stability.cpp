@@ -82,10 +82,10 @@ void power_supply::check_loop() {
   double omega_c = 0;
   switch (find_crossover([this](double w) { return loop_gain(w); }, omega_c)) {
     case CrossoverResult::BelowOneHz:
-      con.press_any_key("This supply has a unity gain < 1Hz!");
+      engineer.press_any_key("This supply has a unity gain < 1Hz!");
       return;
     case CrossoverResult::Unstable:
-      con.press_any_key("Warning!  This circuit is unstable!");
+      engineer.press_any_key("Warning!  This circuit is unstable!");
       return;
     case CrossoverResult::Found:
       break;
@@ -101,20 +101,20 @@ void power_supply::check_loop() {
   const bool low_crossover = crossover_freq < kMaxCrossover;
   if (low_crossover) {
     if (wrapped) {
-      con.text_box({"Your power supply is not stable with", "the selected components.  You should",
+      engineer.text_box({"Your power supply is not stable with", "the selected components.  You should",
                     "try to increase the value of the", "output capacitor(s)."});
-      con.press_any_key("");
+      engineer.press_any_key("");
       show_lists();
     }
-    show_result_box(23, 57, 15, {"Crossover", crossover_freq, "Hz   "},
+    engineer.show_results(ResultBox::Stability, {"Crossover", crossover_freq, "Hz   "},
                     {"Phase margin", phase_margin, "Deg  "});
   } else {
     // Too close to the switching frequency for the margin to mean much, but
     // the row still shows the margin at this crossover rather than a number
     // left from an earlier check.
-    con.text_box({"Your power supply is not stable with", "the selected components.  Make sure",
+    engineer.text_box({"Your power supply is not stable with", "the selected components.  Make sure",
                   "the component values don't violate", "the limit values."});
-    con.press_any_key("");
+    engineer.press_any_key("");
     show_lists();
   }
 

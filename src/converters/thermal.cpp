@@ -19,8 +19,8 @@ struct Quartic {
   double operator()(double x) const { return k0 + x * (k1 + x * (k2 + x * (k3 + x * k4))); }
 };
 
-void infeasible_in_package_box(Console& con, const char* third_line) {
-  con.text_box({"This design is not feasible in this package.",
+void infeasible_in_package_box(Engineer& engineer, const char* third_line) {
+  engineer.text_box({"This design is not feasible in this package.",
                 "If power dissipation and/or Tamax can not be", third_line, "",
                 "Note that power dissipation can be lowered by",
                 "decreasing the output current, increasing the",
@@ -38,7 +38,7 @@ void power_supply::thermal_dialog() {
     for (;;) {
       get_package();
       ok = calc_min_sink();
-      if (ok || !con.ask_yes_no("Do you wish to try another package?")) break;
+      if (ok || !engineer.ask_yes_no("Do you wish to try another package?")) break;
     }
   } else {
     ok = calc_min_sink();
@@ -49,7 +49,7 @@ void power_supply::thermal_dialog() {
     choose_package();
     power_loss();
 
-    show_result_box(12, 67, 41, {"Junction Temp", tj, "C    "},
+    engineer.show_results(ResultBox::Thermal, {"Junction Temp", tj, "C    "},
                     {"Junction to ambient thermal resistance", theta_ja, "C/W  "});
 
     misc->remove_named("Junction Temp");
@@ -71,7 +71,7 @@ void power_supply::get_package() {
       package = PackageT;
       break;
     case VR6605:
-      con.text_box(
+      engineer.text_box(
           {"Please choose a package from the list below.", "",
            "N -- Plastic 8 pin dual in line package",
            "     -40 < Tj < 125 C, thermal res = 120 typical",
@@ -82,12 +82,12 @@ void power_supply::get_package() {
            "     -55 < Tj < 150 C, thermal res = 35 typical", " ",
            "Both M and N packages require a minimum of 1 square", "inch of copper area on the PCB.",
            "", "For high Tamax or lowest thermal resistance,", "choose T or K."});
-      answer = con.ask_choice("Will you use an N(N-08), M(SO-14), T(TO-220), or a K(TO-3) package?",
+      answer = engineer.ask_choice("Will you use an N(N-08), M(SO-14), T(TO-220), or a K(TO-3) package?",
                               "NMTK");
       break;
     case VR6610:
     case VR6650:
-      con.text_box(
+      engineer.text_box(
           {"Please choose a package type from the list below.", "",
            "N -- Plastic 16 pin power dual in line package", "     with special lead frame",
            "     -40 < Tj < 125 C, thermal res = 90 typical",
@@ -99,7 +99,7 @@ void power_supply::get_package() {
            "     -55 < Tj < 150 C, thermal res = 35 typical", "",
            "Both M and N packages require a minimum of 1 square",
            "inch of copper area on the PCB."});
-      answer = con.ask_choice("Will you use an N(N-16), M(SO-24), T(TO-220), or a K(TO-3) package?",
+      answer = engineer.ask_choice("Will you use an N(N-16), M(SO-24), T(TO-220), or a K(TO-3) package?",
                               "NMTK");
       break;
     default:
@@ -126,12 +126,12 @@ void power_supply::get_package() {
       package = PackageK;
       break;
     default:
-      con.press_any_key("Illegal package type in power_supply.get_package.");
+      engineer.press_any_key("Illegal package type in power_supply.get_package.");
   }
 
   if (package == PackageN || package == PackageM)
     copper_weight =
-        con.ask_choice("Copper trace thickness on PCB? (1=1/2 oz, 2=1 oz, 3=2 oz)", "123");
+        engineer.ask_choice("Copper trace thickness on PCB? (1=1/2 oz, 2=1 oz, 3=2 oz)", "123");
   show_header();
   show_lists();
 }
@@ -161,14 +161,14 @@ bool power_supply::calc_min_sink() {
 
       if (tj > limit || sink_ra < 0.5) {
         if (package == PackageT) {
-          infeasible_in_package_box(con, "reduced, then try the K package");
+          infeasible_in_package_box(engineer, "reduced, then try the K package");
         } else {
-          con.text_box({"This design is not feasible.  Try lowering",
+          engineer.text_box({"This design is not feasible.  Try lowering",
                         "the power dissipation by decreasing the output",
                         "current, increasing the min input voltage, or",
                         "decreasing the max input voltage."});
         }
-        con.press_any_key("");
+        engineer.press_any_key("");
         return false;
       }
       sink_ra = int_part(sink_ra * 10) / 10;
@@ -181,7 +181,7 @@ bool power_supply::calc_min_sink() {
       power_loss();
       if (tj > 125) {
         if (chip != VR6605) {
-          infeasible_in_package_box(con, "reduced, then try another package");
+          infeasible_in_package_box(engineer, "reduced, then try another package");
           return false;
         }
         // The VR6610 in the larger 16-pin N or 24-pin M package spreads its
@@ -190,14 +190,14 @@ bool power_supply::calc_min_sink() {
         choose_package();
         power_loss();
         if (tj > 125) {
-          infeasible_in_package_box(con, "reduced, then try another package");
+          infeasible_in_package_box(engineer, "reduced, then try another package");
           chip = VR6605;
           return false;
         }
-        con.text_box({package == PackageM ? "Package changed from SO-14 to SO-24 in order"
+        engineer.text_box({package == PackageM ? "Package changed from SO-14 to SO-24 in order"
                                           : "Package changed from N-08 to N-16 in order",
                       "to meet minimum cooling requirements."});
-        con.press_any_key("");
+        engineer.press_any_key("");
         show_lists();
       }
 
@@ -217,7 +217,7 @@ bool power_supply::calc_min_sink() {
       return true;
     }
     default:
-      con.press_any_key("Illegal package in calc_min_sink.");
+      engineer.press_any_key("Illegal package in calc_min_sink.");
       return false;
   }
 }
@@ -238,7 +238,7 @@ void power_supply::choose_package() {
     case PackageM:
       break;
     default:
-      con.press_any_key("Illegal package type in power_supply.thermal_check.");
+      engineer.press_any_key("Illegal package type in power_supply.thermal_check.");
       return;
   }
 
@@ -268,7 +268,7 @@ void power_supply::choose_package() {
       pb = {0.000339, -0.0045, 0.04963, -0.02676, 0.003914};
       break;
     default:
-      con.press_any_key("Illegal Cu thick in choose_package.");
+      engineer.press_any_key("Illegal Cu thick in choose_package.");
       return;
   }
   const double r1 = 1 / pa(x1);
@@ -294,29 +294,29 @@ void power_supply::choose_package() {
 void power_supply::sink_area_entry(bool sink_needed) {
   if (package == PackageK || package == PackageT) {
     if (!sink_needed) {
-      con.text_box({"A heatsink is not required for this design.", "",
+      engineer.text_box({"A heatsink is not required for this design.", "",
                     "Junction temperature = " + fixed(tj, 3, 1) + ".", "",
                     "If you want to lower this temperature, answer", "Y and specify a heatsink."});
-      if (con.ask_yes_no("Will a heatsink be used?")) {
+      if (engineer.ask_yes_no("Will a heatsink be used?")) {
         for (;;) {
-          sink_ra = con.read_number("Thermal resistance of heat sink (in C/W)? ");
+          sink_ra = engineer.read_number("Thermal resistance of heat sink (in C/W)? ");
           if (sink_ra > 0) break;
-          con.press_any_key("Only positive values are acceptable.");
+          engineer.press_any_key("Only positive values are acceptable.");
         }
         misc->add("Sink to ambient",
                   std::make_unique<RealValue>(sink_ra, "C/W", appfunction::af_pos), "");
       }
     } else {
       const double needed = sink_ra;  // the largest sink resistance that will do, C/W
-      con.text_box({"Please enter a value for the thermal", "resistance of a heat sink in C/W.  A",
+      engineer.text_box({"Please enter a value for the thermal", "resistance of a heat sink in C/W.  A",
                     "heat sink of less than " + fixed(needed, 3, 1) + " C/W", "is required."});
       double value = 0;
       for (;;) {
-        value = con.read_number("Thermal resistance of heat sink (in C/W)? ");
+        value = engineer.read_number("Thermal resistance of heat sink (in C/W)? ");
         if (value <= 0)
-          con.press_any_key("Only positive values are acceptable.");
+          engineer.press_any_key("Only positive values are acceptable.");
         else if (value > 1.001 * needed)
-          con.press_any_key("A value less than " + fixed(needed, 3, 1) + " must be entered.");
+          engineer.press_any_key("A value less than " + fixed(needed, 3, 1) + " must be entered.");
         else
           break;
       }
@@ -326,13 +326,13 @@ void power_supply::sink_area_entry(bool sink_needed) {
     }
   } else {
     const double needed = copper_area;  // the smallest area that will do, square inches
-    con.text_box({"Please enter a value for the area", "of a copper in square inches.  An",
+    engineer.text_box({"Please enter a value for the area", "of a copper in square inches.  An",
                   "area of more than " + fixed(needed, 2, 1) + " square", "inches is required."});
     double value = 0;
     for (;;) {
-      value = con.read_number("What is the copper area in square inches? ");
+      value = engineer.read_number("What is the copper area in square inches? ");
       if (value >= needed) break;
-      con.press_any_key("The copper area must be greater than " + fixed(needed, 2, 1) + " sq in.");
+      engineer.press_any_key("The copper area must be greater than " + fixed(needed, 2, 1) + " sq in.");
     }
     copper_area = value;
     misc->add("Copper area",

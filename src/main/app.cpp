@@ -10,12 +10,13 @@
 
 #include "catalogue/catalogue.h"
 #include "console/console.h"
+#include "console/console_engineer.h"
 #include "console/key_script.h"
 #include "console/scripted_backend.h"
 #include "console/terminal_backend.h"
 #include "main/main_loop.h"
 #include "main/options.h"
-#include "schematic/schematics.h"
+#include "display/schematics.h"
 #include "screens/screens.h"
 
 namespace av {
@@ -94,14 +95,22 @@ int run_app(int argc, char** argv, const char* version) {
   con.show_cursor(false);
   Schematics schematics(con, options.schematic);
   con.console_startup();
-  title_screen(con);
-
-  Catalogue catalogue(con);
-  MainLoop loop(con, catalogue, schematics);
-  loop.run();
-
+  ConsoleEngineer engineer(con);
+  Catalogue catalogue(con.data, engineer);
+  MainLoop loop(con, engineer, catalogue, schematics);
+  int code = 0;
+  try {
+    title_screen(con);
+    loop.run();
+  } catch (const QuitProgram& quit) {
+    // Every way out of the dialogue ends here, with the design, its lists
+    // and any open print job destroyed on the way up.
+    code = quit.code;
+    con.restore_text_mode();
+    if (!quit.message.empty()) std::fprintf(stderr, "%s\n", quit.message.c_str());
+  }
   con.restore_text_mode();
-  return 0;
+  return code;
 }
 
 }  // namespace av

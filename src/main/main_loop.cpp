@@ -3,8 +3,8 @@
 #include <string>
 
 #include "converters/factory.h"
-#include "files/design_files.h"
-#include "params/param_list.h"
+#include "console/list_editor.h"
+#include "screens/design_files.h"
 #include "screens/screens.h"
 
 namespace av {
@@ -27,8 +27,8 @@ const char* topology_text(Topology t) {
 
 }  // namespace
 
-MainLoop::MainLoop(Console& con, Catalogue& catalogue, Schematics& schematics)
-    : con_(con), catalogue_(catalogue), schematics_(schematics) {}
+MainLoop::MainLoop(Console& con, Engineer& engineer, Catalogue& catalogue, Schematics& schematics)
+    : con_(con), engineer_(engineer), catalogue_(catalogue), schematics_(schematics) {}
 
 void MainLoop::run() {
   while (one_pass()) {
@@ -52,7 +52,7 @@ char MainLoop::choose_source() {
     const int answer = key::upper(first_question_key("Create new or recall old design? (N/O)"));
     if (answer == 'N') return 'N';
     if (answer == 'O') {
-      if (recall_design(con_, catalogue_, current_design_)) return 'O';
+      if (recall_design(con_, engineer_, catalogue_, current_design_)) return 'O';
       // The pick list and its messages are gone from view with the help
       // screen drawn again under the question.
       topology_help(con_);
@@ -75,7 +75,7 @@ void MainLoop::choose_topology() {
         con_.press_any_key("Only 1, 2, or three outputs are allowed.");
       }
     }
-    current_design_ = make_converter(topology, outputs, con_, catalogue_);
+    current_design_ = make_converter(topology, outputs, engineer_, catalogue_);
     if (current_design_) break;
     con_.press_any_key(std::string("The ") + topology_text(topology) +
                        " converter is not available in this version.");
@@ -108,7 +108,7 @@ void MainLoop::component_review(bool select_needed) {
                    "the only part property that can be edited is", "capacitor ESR."});
     con_.press_any_key("");
     design.show_lists();
-    if (design.components->edit(con_)) {
+    if (edit_list(con_, *design.components)) {
       design.edit_components();
       show_list(con_, *design.inputs);
       show_list(con_, *design.components);

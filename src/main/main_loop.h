@@ -3,8 +3,9 @@
 
 #include "catalogue/catalogue.h"
 #include "console/console.h"
+#include "converters/engineer.h"
 #include "converters/power_supply.h"
-#include "schematic/schematics.h"
+#include "display/schematics.h"
 
 namespace av {
 
@@ -14,7 +15,7 @@ namespace av {
 // another circuit?". It drives the converter only through its operations.
 class MainLoop {
  public:
-  MainLoop(Console& con, Catalogue& catalogue, Schematics& schematics);
+  MainLoop(Console& con, Engineer& engineer, Catalogue& catalogue, Schematics& schematics);
 
   // Runs passes until the engineer answers N to "Do another circuit?".
   void run();
@@ -37,6 +38,7 @@ class MainLoop {
   void finish_print_job(bool already_reported);
 
   Console& con_;
+  Engineer& engineer_;
   Catalogue& catalogue_;
   Schematics& schematics_;
   std::unique_ptr<power_supply> current_design_;

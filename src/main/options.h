@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "schematic/schematics.h"
+#include "display/schematics.h"
 
 namespace av {
 

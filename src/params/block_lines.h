@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/text_io.h"
+#include "base/text_io.h"
 
 // Reading the lines of value and list blocks in design files. A block that
 // is cut short or holds something that cannot be read fails the reader with

@@ -174,10 +174,10 @@ void ParamList::replace(Param* old, std::unique_ptr<Param> item) {
   *it = std::move(item);  // destroys old
 }
 
-void ParamList::print_all(Console& con, TextSink& out) const {
+void ParamList::print_all(TextSink& out, const std::function<bool()>& cancelled) const {
   for (const auto& p : items_) {
     p->print(out);
-    if (con.key_waiting() && con.get_key() == key::Esc) return;
+    if (cancelled && cancelled()) return;
   }
 }
 

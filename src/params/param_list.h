@@ -5,8 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
-#include "console/text_io.h"
+#include <functional>
+
+#include "base/colour_pair.h"
+#include "base/text_io.h"
 #include "params/value.h"
 
 namespace av {
@@ -104,10 +106,9 @@ class ParamList {
   // Puts `item` in the chain place of `old` (which is destroyed).
   void replace(Param* old, std::unique_ptr<Param> item);
 
-  // The list editor; true when a new value was accepted.
-  virtual bool edit(Console& con);
-  // Every item's print; ESC (answered N) stops the printing.
-  virtual void print_all(Console& con, TextSink& out) const;
+  // Every item's print; `cancelled`, asked after each item, stops the
+  // printing when it says so (ESC on the console).
+  void print_all(TextSink& out, const std::function<bool()>& cancelled = {}) const;
 
   std::int16_t x1, x2, y1, y2;
   std::uint8_t fg, bg;
@@ -122,7 +123,6 @@ class ParamList {
 class ComponentList : public ParamList {
  public:
   using ParamList::ParamList;
-  bool edit(Console& con) override;
   ComponentParam* append_component(std::unique_ptr<ComponentParam> cp);
   ComponentParam* find_component(std::string_view name) const;
 };
@@ -142,11 +142,5 @@ void load_components(LineReader& f, ComponentList& list);
 // differ by less than 0.1 %; otherwise nothing changes and `cp` is dropped.
 // True when replaced.
 bool replace_component(ComponentList& list, std::unique_ptr<ComponentParam> cp);
-
-// The list editor screen.
-void show_list(Console& con, const ParamList& list);
-void draw_item(Console& con, const Param& item);
-void highlight_item(Console& con, const Param& item);
-bool edit_properties(Console& con, ComponentParam& cp);
 
 }  // namespace av

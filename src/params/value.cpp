@@ -4,28 +4,21 @@
 
 namespace av {
 
-bool apply_check(Console& con, appfunction check, double v) {
+const char* check_refusal(appfunction check, double v) {
   switch (check) {
     case appfunction::af_true:
-      return true;
+      return nullptr;
     case appfunction::af_pos:
-      if (v > 0) return true;
-      con.press_any_key("This value must be > 0");
-      return false;
+      return v > 0 ? nullptr : "This value must be > 0";
     case appfunction::af_ge_zero:
-      if (v >= 0) return true;
-      con.press_any_key("This value must be >= 0");
-      return false;
+      return v >= 0 ? nullptr : "This value must be >= 0";
     case appfunction::af_neg:
-      if (v < 0) return true;
-      con.press_any_key("This value must be < 0");
-      return false;
+      return v < 0 ? nullptr : "This value must be < 0";
     case appfunction::af_false:
       break;
   }
   // af_false, and anything that is none of the five, accepts nothing.
-  con.press_any_key("This value may not be changed here.");
-  return false;
+  return "This value may not be changed here.";
 }
 
 std::string af_to_name(appfunction check) {
@@ -54,11 +47,6 @@ std::optional<appfunction> name_to_af(std::string_view name) {
 }
 
 // --- RealValue ---
-
-void RealValue::show(Console& con) const {
-  con.write_eng(value);
-  con.screen.write(unit);
-}
 
 void RealValue::write(LineWriter& f) const {
   f.line("Real");
@@ -94,9 +82,7 @@ void RealValue::print(TextSink& out) const { out.line(eng_text(value) + unit); }
 
 // --- BooleanValue ---
 
-void BooleanValue::show(Console& con) const { con.screen.write(text()); }
-
-bool BooleanValue::edit(Console&, int& key, int, int, int) {
+bool BooleanValue::choose(int key) {
   int upper = (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
   if (upper < 'A' || upper > 'Z') return false;
   if (letters.find(static_cast<char>(upper)) == std::string::npos) return false;

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
-#include "console/text_io.h"
+#include "base/numbers.h"
+#include "base/text_io.h"
 
 namespace av {
 
@@ -19,8 +19,9 @@ inline std::string clip_text(std::string text, std::size_t max) {
 // The check of a RealValue: decides whether a typed number is accepted.
 enum class appfunction { af_true, af_pos, af_ge_zero, af_neg, af_false };
 
-// Runs the check; when it refuses, shows its message with press_any_key.
-bool apply_check(Console& con, appfunction check, double v);
+// The check's refusal of `v`: the message the engineer is shown, or nullptr
+// when the check accepts the number.
+const char* check_refusal(appfunction check, double v);
 // "af_true", "af_pos", ... . A member outside the five cannot be made by
 // this program (the enum is scoped); should one appear it is written as
 // "af_false", the check that accepts nothing.
@@ -32,10 +33,6 @@ std::optional<appfunction> name_to_af(std::string_view name);
 class Value {
  public:
   virtual ~Value() = default;
-  virtual void show(Console& con) const = 0;
-  // Lets the engineer change the value in place, starting with `key`; `key`
-  // is in/out. True when a new value was accepted.
-  virtual bool edit(Console& con, int& key, int x, int y, int width) = 0;
   // The value block with its kind line ("Real" / "Boolean").
   virtual void write(LineWriter& f) const = 0;
   // The value block after its kind line; on a malformed block calls f.fail().
@@ -48,8 +45,6 @@ class RealValue : public Value {
  public:
   RealValue(double value, std::string unit, appfunction check)
       : value(value), unit(clip_text(std::move(unit), 20)), check(check) {}
-  void show(Console& con) const override;
-  bool edit(Console& con, int& key, int x, int y, int width) override;
   void write(LineWriter& f) const override;
   void read(LineReader& f) override;
   void print(TextSink& out) const override;
@@ -66,11 +61,12 @@ class BooleanValue : public Value {
         text1(clip_text(std::move(text1), 20)),
         text2(clip_text(std::move(text2), 20)),
         current(this->letters.empty() ? ' ' : this->letters[0]) {}
-  void show(Console& con) const override;
-  bool edit(Console& con, int& key, int x, int y, int width) override;
   void write(LineWriter& f) const override;
   void read(LineReader& f) override;
   void print(TextSink& out) const override;
+  // Takes a typed letter (either case) when it is one of the two; true
+  // when it was.
+  bool choose(int key);
   const std::string& text() const {
     return letters.empty() || current == letters[0] ? text1 : text2;
   }

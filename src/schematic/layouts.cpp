@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "console/numbers.h"
+#include "base/numbers.h"
 #include "schematic/symbols.h"
 
 namespace av {

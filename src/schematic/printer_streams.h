@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "console/text_io.h"
+#include "base/text_io.h"
 #include "schematic/print_bitmap.h"
 
 // The print bitmap as printer graphics, byte for byte.

@@ -3,10 +3,10 @@
 
 #include <cstdlib>
 
-#include "schematic/display.h"
+#include "display/display.h"
 #include "schematic/drawing.h"
 #include "schematic/layouts.h"
-#include "schematic/schematics.h"
+#include "display/schematics.h"
 #include "schematic/symbols.h"
 #include "support/fake_backend.h"
 

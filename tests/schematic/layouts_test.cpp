@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bitmap_support.h"
-#include "schematic/picture_file.h"
+#include "pictures/picture_file.h"
 
 namespace av::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "schematic/schematics.h"
+#include "display/schematics.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 
 #include "bitmap_support.h"
 #include "schematic/layouts.h"
-#include "schematic/picture_file.h"
+#include "pictures/picture_file.h"
 #include "schematic/printer_streams.h"
 #include "support/fake_backend.h"
 

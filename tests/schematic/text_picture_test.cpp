@@ -1,4 +1,4 @@
-#include "schematic/text_picture.h"
+#include "display/text_picture.h"
 
 #include <gtest/gtest.h>
 

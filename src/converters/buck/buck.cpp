@@ -25,7 +25,7 @@ std::unique_ptr<BooleanValue> mode_value(bool continuous) {
 
 }  // namespace
 
-buck::buck(Console& con, Catalogue& catalogue) : power_supply(con, catalogue) {
+buck::buck(Engineer& engineer_, Catalogue& catalogue_) : power_supply(engineer_, catalogue_) {
   topology_name = "Buck";
   inputs->add("Vout", std::make_unique<RealValue>(0, "V", appfunction::af_pos),
               "Nominal output voltage");
@@ -39,7 +39,7 @@ buck::buck(Console& con, Catalogue& catalogue) : power_supply(con, catalogue) {
 }
 
 void buck::edit_inputs() {
-  inputs->edit(con);
+  engineer.edit_list(*inputs);
   vinmin = get_real(*inputs, "Vinmin");
   vinmax = get_real(*inputs, "Vinmax");
   vout = get_real(*inputs, "Vout");
@@ -77,37 +77,37 @@ void buck::edit_inputs() {
 bool buck::check_inputs() {
   bool ok = common_input_checks();
   if (vinmin < 7) {
-    con.press_any_key("Vinmin must be >= 7V");
+    engineer.press_any_key("Vinmin must be >= 7V");
     ok = false;
   }
-  if (con.high_voltage_enabled) {
+  if (engineer.high_voltage_enabled()) {
     hv_option = vinmax > 40 ? 1 : 0;
     if (vinmax > 60) {
-      con.press_any_key("Vinmax must be <= 60V");
+      engineer.press_any_key("Vinmax must be <= 60V");
       ok = false;
     }
   } else if (vinmax > 40) {
-    con.press_any_key("Vinmax must be <= 40V");
+    engineer.press_any_key("Vinmax must be <= 40V");
     ok = false;
   }
   if (ilmax > 3.5) {
-    con.press_any_key("Ilmax must be <= 3.5A");
+    engineer.press_any_key("Ilmax must be <= 3.5A");
     ok = false;
   }
   if (ilmax == 0) {
-    con.press_any_key("Ilmax must be > 0");
+    engineer.press_any_key("Ilmax must be > 0");
     ok = false;
   }
   if (vout > vinmin - 2) {
-    con.press_any_key("Vout must be <= Vinmin - 2V");
+    engineer.press_any_key("Vout must be <= Vinmin - 2V");
     ok = false;
   }
   if (vinmax - 1 > 11 * (vout + vd)) {
-    con.press_any_key("Vinmax - 1 MUST BE <= 11*(Vout + Vd)");
+    engineer.press_any_key("Vinmax - 1 MUST BE <= 11*(Vout + Vd)");
     ok = false;
   }
   if (vout < 1.235) {
-    con.press_any_key("Vout must be >= 1.235v");
+    engineer.press_any_key("Vout must be >= 1.235v");
     ok = false;
   }
   return ok;
@@ -130,7 +130,7 @@ bool buck::design_magnetics() {
                 "Minimum inductor value");
   };
 
-  if (con.ask_yes_no("Use standard inductor?")) {
+  if (engineer.ask_yes_no("Use standard inductor?")) {
     user_inductor = 0;
     if (ilmax > 0.5) {
       ripple = 0.3 * ilmax;
@@ -143,13 +143,13 @@ bool buck::design_magnetics() {
     duty = continuous_duty();
     add_inductor_row();
   } else {
-    if (con.ask_choice("Please specify inductance(L) or ripple current(I) ", "LI") == 'L') {
+    if (engineer.ask_choice("Please specify inductance(L) or ripple current(I) ", "LI") == 'L') {
       // A typed inductance of zero or less has no physical meaning and would
       // carry a NaN peak current past the switch check: ask again.
       for (;;) {
-        inductance = con.read_number("Input inductance in Henrys: ");
+        inductance = engineer.read_number("Input inductance in Henrys: ");
         if (inductance > 0) break;
-        con.press_any_key("Inductance must be > 0");
+        engineer.press_any_key("Inductance must be > 0");
       }
       add_inductor_row();
       ripple = ripple_current(inductance);
@@ -160,11 +160,11 @@ bool buck::design_magnetics() {
       }
     } else {
       for (;;) {
-        ripple = con.read_number("Input ripple current in Amps: ");
+        ripple = engineer.read_number("Input ripple current in Amps: ");
         if (ripple > 3.5) {
-          con.press_any_key("Ripple current must be <= 3.5A");
+          engineer.press_any_key("Ripple current must be <= 3.5A");
         } else if (ripple <= 0) {
-          con.press_any_key("Ripple current must be > 0");
+          engineer.press_any_key("Ripple current must be > 0");
         } else {
           break;
         }
@@ -218,7 +218,7 @@ bool buck::check_switch() {
     }
   }
   if (!(peak <= iswlimit)) {  // a peak that cannot be computed is refused too
-    con.press_any_key("Maximum switch current of " + fixed(iswlimit, 3, 1) + "A exceeded.");
+    engineer.press_any_key("Maximum switch current of " + fixed(iswlimit, 3, 1) + "A exceeded.");
     return false;
   }
   return true;

@@ -3,12 +3,27 @@
 
 namespace av {
 
+// The buck's loop model for one stability check, built from the chosen parts
+// (angular frequencies in rad/s, rl in Ohm): the output filter of the chosen
+// L and Cout with the capacitor's ESR zero, the modulator pole and the DC
+// gain. loop_gain evaluates it; nothing else feeds it.
+struct BuckLoop {
+  bool continuous = true;
+  double l = 0, c_out = 0;  // the chosen inductor (H) and output capacitor (F)
+  double w_esr = 0, w_pole = 0, rl = 0, q_ratio = 0;
+  double k_cont = 0, k_disc = 0;  // amplifier gain fall-off, by mode
+  double dc_gain = 0;
+};
+
+// The loop transfer function of `loop` at angular frequency omega.
+Complex buck_loop_gain(const BuckLoop& loop, double omega);
+
 // The step-down converter: one regulator of the family, an inductor, a catch
 // diode, input and output capacitors and, for the adjustable chip, a feedback
 // divider. Switches at a fixed 52 kHz.
 class buck : public power_supply {
  public:
-  buck(Console& con, Catalogue& catalogue);
+  buck(Engineer& engineer, Catalogue& catalogue);
 
   void load_design(LineReader& f) override;
   void save_design(LineWriter& f) const override;
@@ -48,9 +63,8 @@ class buck : public power_supply {
   double duty = 0;         // duty cycle at Vinmax
   int user_inductor = 0;   // 1 when the engineer gave L or the ripple current
   double vd = 0.5;         // catch-diode forward drop
-  // Loop-model constants (angular frequencies in rad/s, rl in Ohm); set by
-  // check_stability, read by loop_gain.
-  double w_pole = 0, w_esr = 0, k_cont = 0, k_disc = 0, rl = 0, q_ratio = 0;
+  // The loop model of the last stability check.
+  BuckLoop loop;
 
  private:
   // Duty cycle at Vinmax with the inductor current flowing all period.

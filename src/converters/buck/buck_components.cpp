@@ -110,7 +110,7 @@ void buck::choose_comp() {
       cin_min = 0.000022;
       break;
     default:
-      con.press_any_key("Illegal chip type in choose_comp.");
+      engineer.press_any_key("Illegal chip type in choose_comp.");
       break;
   }
   limits->add("Cin", std::make_unique<RealValue>(cin_min, "F", appfunction::af_pos),
@@ -176,47 +176,52 @@ void buck::check_stability() {
   const ComponentParam* cout_part = components->find_component("Cout");
   double esr = cout_part ? property_real(*cout_part, "ESR") : 0;
   if (esr == 0) esr = esr_max;
-  const double L = get_real(*components, "L");
-  const double c_out = get_real(*components, "Cout");
-
-  rl = vout / ilmax;
+  BuckLoop m;
+  m.l = get_real(*components, "L");
+  m.c_out = get_real(*components, "Cout");
+  m.rl = vout / ilmax;
   // The chosen inductor decides the mode now, not the limit value.
-  continuous = L * kSwitchingFrequency / rl > (1 - duty) / 2 ? 1 : 0;
-  w_esr = 1 / (c_out * esr);
-  q_ratio = vout / vinmax;
+  continuous = m.l * kSwitchingFrequency / m.rl > (1 - duty) / 2 ? 1 : 0;
+  m.continuous = continuous != 0;
+  m.w_esr = 1 / (m.c_out * esr);
+  m.q_ratio = vout / vinmax;
   const double G = gain_factor;
-  if (continuous) {
-    w_pole = kPoleContinuous;
-    k_cont = amplifier_gain_falloff(duty);
-    loop_dc_gain = G * vinmax * kReference * k_cont / (0.8 * vout);
+  if (m.continuous) {
+    m.w_pole = kPoleContinuous;
+    m.k_cont = amplifier_gain_falloff(duty);
+    m.dc_gain = G * vinmax * kReference * m.k_cont / (0.8 * vout);
   } else {
-    w_pole = kPoleDiscontinuous;
+    m.w_pole = kPoleDiscontinuous;
     const double r = (vinmax - vout) / vout;
-    const double m = std::sqrt(2 * L * kSwitchingFrequency / (r * (r + 1) * rl));
-    k_disc = m >= 0.28 ? 1 : std::exp(-2.302 * 3.75 * (0.28 - m));
-    loop_dc_gain = vinmax * 2 * kReference * G * (1 - q_ratio) *
-                   std::sqrt((1 - q_ratio) * rl / (2 * L * kSwitchingFrequency)) * k_disc /
-                   (0.8 * vout * (2 - q_ratio));
+    const double slope = std::sqrt(2 * m.l * kSwitchingFrequency / (r * (r + 1) * m.rl));
+    m.k_disc = slope >= 0.28 ? 1 : std::exp(-2.302 * 3.75 * (0.28 - slope));
+    const double q = m.q_ratio;
+    m.dc_gain = vinmax * 2 * kReference * G * (1 - q) *
+                std::sqrt((1 - q) * m.rl / (2 * m.l * kSwitchingFrequency)) * m.k_disc /
+                (0.8 * vout * (2 - q));
   }
+  loop = m;
+  loop_dc_gain = m.dc_gain;
   check_loop();
 }
 
-Complex buck::loop_gain(double omega) const {
-  const double L = get_real(*components, "L");
-  const double c_out = get_real(*components, "Cout");
-  const Complex esr_zero = complex_new(1, omega / w_esr);
-  const Complex modulator_pole = complex_new(1, omega / w_pole);
+Complex buck_loop_gain(const BuckLoop& m, double omega) {
+  const Complex esr_zero = complex_new(1, omega / m.w_esr);
+  const Complex modulator_pole = complex_new(1, omega / m.w_pole);
   Complex output_filter;
-  if (continuous) {
+  if (m.continuous) {
     // The LC filter loaded by Rl, with the capacitor's ESR.
-    output_filter = complex_new(1 - omega * omega * L * c_out, omega * (1 / w_esr + L / rl));
+    output_filter =
+        complex_new(1 - omega * omega * m.l * m.c_out, omega * (1 / m.w_esr + m.l / m.rl));
   } else {
     // Discontinuous: a single pole set by the load and Cout.
-    output_filter = complex_new(1, omega * rl * c_out * (1 - q_ratio) / (2 - q_ratio));
+    output_filter = complex_new(1, omega * m.rl * m.c_out * (1 - m.q_ratio) / (2 - m.q_ratio));
   }
   const Complex h = complex_div(esr_zero, complex_mul(output_filter, modulator_pole));
-  return complex_mul(complex_new(loop_dc_gain, 0), h);
+  return complex_mul(complex_new(m.dc_gain, 0), h);
 }
+
+Complex buck::loop_gain(double omega) const { return buck_loop_gain(loop, omega); }
 
 void buck::power_loss() {
   const double L = get_real(*components, "L");
@@ -343,7 +348,7 @@ SchematicRequest buck::schematic_request() const {
 }
 
 void buck::print_part_list(TextSink& out) {
-  con.show_message("Printing part list...");
+  engineer.show_message("Printing part list...");
   out.line("        BUCK CONVERTER");
   out.line();
   print_part_list_body(out);

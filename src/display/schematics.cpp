@@ -1,12 +1,12 @@
-#include "schematic/schematics.h"
+#include "display/schematics.h"
 
 #include <optional>
 
 #include "console/keys.h"
-#include "schematic/display.h"
+#include "display/display.h"
 #include "schematic/drawing.h"
 #include "schematic/layouts.h"
-#include "schematic/picture_file.h"
+#include "pictures/picture_file.h"
 #include "schematic/print_bitmap.h"
 #include "schematic/printer_streams.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "console/keys.h"
-#include "params/value.h"
+#include "console/list_editor.h"
 
 namespace av {
 
@@ -46,9 +46,9 @@ void draw_field(Console& con, const std::string& buffer, int x, int y, int width
     con.screen.write(buffer);
 }
 
-}  // namespace
-
-bool RealValue::edit(Console& con, int& key, int x, int y, int width) {
+// Typing a number over the field; the number replaces the value when its
+// check accepts it.
+bool edit_real(Console& con, RealValue& real, int& key, int x, int y, int width) {
   if (key != '-' && key != '.' && !is_digit(key)) return false;
   std::string buffer(1, static_cast<char>(key));
   Typing state = Typing::Number;
@@ -94,11 +94,34 @@ bool RealValue::edit(Console& con, int& key, int x, int y, int width) {
   } while (!ends_entry(k));
 
   double v = parse_number(buffer);
-  bool accepted = apply_check(con, check, v);
-  if (accepted) value = v;
+  bool accepted = apply_check(con, real.check, v);
+  if (accepted) real.value = v;
   key = k;
   con.show_cursor(false);
   return accepted;
+}
+
+}  // namespace
+
+bool apply_check(Console& con, appfunction check, double v) {
+  const char* refusal = check_refusal(check, v);
+  if (refusal) con.press_any_key(refusal);
+  return refusal == nullptr;
+}
+
+void show_value(Console& con, const Value& value) {
+  if (const auto* real = dynamic_cast<const RealValue*>(&value)) {
+    con.write_eng(real->value);
+    con.screen.write(real->unit);
+  } else if (const auto* choice = dynamic_cast<const BooleanValue*>(&value)) {
+    con.screen.write(choice->text());
+  }
+}
+
+bool edit_value(Console& con, Value& value, int& key, int x, int y, int width) {
+  if (auto* real = dynamic_cast<RealValue*>(&value)) return edit_real(con, *real, key, x, y, width);
+  if (auto* choice = dynamic_cast<BooleanValue*>(&value)) return choice->choose(key);
+  return false;
 }
 
 }  // namespace av

@@ -1,4 +1,4 @@
-#include "schematic/picture_file.h"
+#include "pictures/picture_file.h"
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <memory>
 
-#include "schematic/cairo_picture.h"
+#include "pictures/cairo_picture.h"
 
 namespace av {
 

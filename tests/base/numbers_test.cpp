@@ -1,4 +1,4 @@
-#include "console/numbers.h"
+#include "base/numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/text_io.h"
+#include "base/text_io.h"
 
 #include <filesystem>
 #include <fstream>

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/text_io.h"
+#include "base/text_io.h"
 #include "converters/schematic_request.h"
 
 namespace av {

@@ -1,7 +1,8 @@
 // The list editor: a list drawn in its column, walked with the arrow keys,
 // values typed in place, and the pop-up of a part's value properties.
+#include "console/list_editor.h"
+
 #include "console/keys.h"
-#include "params/param_list.h"
 
 namespace av {
 
@@ -15,7 +16,7 @@ void draw_line(Console& con, const Param& item) {
   con.screen.write_char(' ');
   con.screen.write_char(static_cast<std::uint8_t>(item.relation));
   con.screen.write_char(' ');
-  if (item.value) item.value->show(con);
+  if (item.value) show_value(con, *item.value);
 }
 
 void draw_in(Console& con, const Param& item, std::uint8_t fg, std::uint8_t bg) {
@@ -82,7 +83,7 @@ bool walk(Console& con, ParamList& list, bool parts) {
       continue;
     }
     const int pressed = key;
-    bool accepted = current->value && current->value->edit(con, key, current->x + 11, current->y,
+    bool accepted = current->value && edit_value(con, *current->value, key, current->x + 11, current->y,
                                                            current->width - 11);
     if (accepted) {
       current->changed = true;
@@ -121,20 +122,26 @@ void highlight_item(Console& con, const Param& item) {
   con.show_status(item.help);
 }
 
-bool ParamList::edit(Console& con) { return walk(con, *this, false); }
-
-bool ComponentList::edit(Console& con) {
-  for (const auto& p : items_)
+// The component column: SPACE opens a part, and a part edited by hand is no
+// longer the catalogue part it was.
+namespace {
+bool edit_components(Console& con, ComponentList& list) {
+  for (const auto& p : list.items())
     if (auto* cp = dynamic_cast<ComponentParam*>(p.get())) cp->props_changed = false;
-  bool result = walk(con, *this, true);
+  bool result = walk(con, list, true);
   if (result) {
-    // An edited part is no longer the catalogue part it was.
-    for (const auto& p : items_) {
+    for (const auto& p : list.items()) {
       auto* cp = dynamic_cast<ComponentParam*>(p.get());
       if (cp && (cp->changed || cp->props_changed)) clear_text_properties(*cp);
     }
   }
   return result;
+}
+}  // namespace
+
+bool edit_list(Console& con, ParamList& list) {
+  if (auto* parts = dynamic_cast<ComponentList*>(&list)) return edit_components(con, *parts);
+  return walk(con, list, false);
 }
 
 bool edit_properties(Console& con, ComponentParam& cp) {
@@ -151,7 +158,7 @@ bool edit_properties(Console& con, ComponentParam& cp) {
   // The pop-up's items hold the properties' own value objects while it is
   // open, so what is typed there changes the properties; they go back after.
   for (ValueProperty& p : cp.value_properties) popup.add(p.name, std::move(p.value), p.help);
-  bool result = popup.edit(con);
+  bool result = edit_list(con, popup);
   for (std::size_t i = 0; i < cp.value_properties.size(); ++i)
     cp.value_properties[i].value = std::move(popup.items()[i]->value);
   return result;

@@ -1,4 +1,4 @@
-#include "console/text_io.h"
+#include "base/text_io.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/data_path.h"
+#include "base/data_path.h"
 
 namespace av {
 namespace {

@@ -1,9 +1,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "schematic/display.h"
-#include "schematic/raw_tty.h"
-#include "schematic/text_picture.h"
+#include "display/display.h"
+#include "display/raw_tty.h"
+#include "display/text_picture.h"
 
 namespace av {
 

@@ -1,4 +1,4 @@
-#include "schematic/raw_tty.h"
+#include "display/raw_tty.h"
 
 #include <langinfo.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "schematic/cairo_picture.h"
+#include "pictures/cairo_picture.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,9 +1,9 @@
-#include "files/design_files.h"
+#include "screens/design_files.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "converters/factory.h"
+#include "files/design_file.h"
 #include "files/file_names.h"
 
 namespace av {
@@ -74,7 +74,8 @@ std::string pick_design_name(Console& con) {
   }
 }
 
-bool recall_design(Console& con, Catalogue& catalogue, std::unique_ptr<power_supply>& current) {
+bool recall_design(Console& con, Engineer& engineer, Catalogue& catalogue,
+                   std::unique_ptr<power_supply>& current) {
   std::string name = pick_design_name(con);
   if (name.empty()) return false;
   auto path = find_named_file(kHere, name, ".SAV");
@@ -84,60 +85,28 @@ bool recall_design(Console& con, Catalogue& catalogue, std::unique_ptr<power_sup
     return false;
   }
   const std::string shown = path->filename().string();
-  std::string keyword;
-  f->next(keyword);
-  keyword = keyword.substr(0, 20);
-  std::unique_ptr<power_supply> design;
-  if (keyword == "BOOST") {
-    design = make_converter(Topology::Boost, 1, con, catalogue);
-  } else if (keyword == "FLYBACK") {
-    std::string line;
-    double outputs = 0;
-    if (!f->expect(line) || !read_real(line, outputs) || outputs != static_cast<int>(outputs) ||
-        outputs < 1 || outputs > 3) {
-      refuse_damaged(con, shown, "Its number of outputs is not 1, 2 or 3.");
+  RecalledDesign r = read_design(*f, engineer, catalogue);
+  using Outcome = RecalledDesign::Outcome;
+  switch (r.outcome) {
+    case Outcome::Recalled:
+      current = std::move(r.design);
+      return true;
+    case Outcome::NotAPowerSupply:
+      con.press_any_key("Input file does not represent a power supply!");
       return false;
-    }
-    design = make_converter(Topology::Flyback, static_cast<int>(outputs), con, catalogue);
-  } else if (keyword == "BUCK") {
-    design = make_converter(Topology::Buck, 1, con, catalogue);
-  } else if (keyword == "BUCKBOOST") {
-    design = make_converter(Topology::BuckBoost, 1, con, catalogue);
-  } else {
-    con.press_any_key("Input file does not represent a power supply!");
-    return false;
-  }
-  // A known keyword whose converter this version does not design yet.
-  if (!design) {
-    con.press_any_key("This version cannot recall " + keyword + " designs.");
-    return false;
-  }
-  design->load_design(*f);
-  if (f->failed()) {
-    if (f->fatal()) {
+    case Outcome::NotInThisVersion:
+      con.press_any_key("This version cannot recall " + r.reason + " designs.");
+      return false;
+    case Outcome::Fatal:
       // Shown on the screen and, once the terminal is given back, left on
       // standard error so the reason stays in view.
-      con.press_any_key(f->error());
-      con.quit(0, "ampervale: " + shown + ": " + f->error());
-    }
-    refuse_damaged(con, shown, f->error());
-    return false;
+      con.press_any_key(r.reason);
+      con.quit(0, "ampervale: " + shown + ": " + r.reason);
+    case Outcome::Damaged:
+      break;
   }
-  current = std::move(design);
-  return true;
-}
-
-bool write_design(Console& con, const power_supply& design, const std::string& name) {
-  LineWriter out;
-  design.save_design(out);
-  auto existing = find_named_file(kHere, name, ".SAV");
-  std::filesystem::path target = existing ? *existing : kHere / (name + ".SAV");
-  int error = 0;
-  if (!replace_file(target, out.data(), error)) {
-    con.press_any_key("Error opening file \"" + name + "\" error#: " + std::to_string(error));
-    return false;
-  }
-  return true;
+  refuse_damaged(con, shown, r.reason);
+  return false;
 }
 
 bool save_design_file(Console& con, power_supply& design,
@@ -147,15 +116,15 @@ bool save_design_file(Console& con, power_supply& design,
   if (find_named_file(kHere, name, ".SAV")) {
     if (!con.ask_yes_no("File \"" + name + ".sav\" exists.  Overwrite?")) return false;
   }
-  if (!write_design(con, design, name)) return false;
-
-  auto existing = find_named_file(kHere, name, ".LST");
-  std::filesystem::path list_file = existing ? *existing : kHere / (name + ".LST");
-  design.show_lists();
-  StringSink part_list;
-  design.print_part_list(part_list);
   int error = 0;
-  if (!replace_file(list_file, part_list.data, error)) {
+  if (!write_design(design, name, error)) {
+    con.press_any_key("Error opening file \"" + name + "\" error#: " + std::to_string(error));
+    return false;
+  }
+
+  design.show_lists();
+  std::filesystem::path list_file;
+  if (!write_part_list(design, name, list_file, error)) {
     con.press_any_key("Could not open part list file: " + name + ".LST");
     return true;
   }

@@ -18,12 +18,11 @@ bool any_saved_designs();
 // empty text when there is none or the engineer escaped with END.
 std::string pick_design_name(Console& con);
 
-// Picks a design file and loads it into `current` (replacing what is there).
-// False when nothing was recalled; the engineer has been told why.
-bool recall_design(Console& con, Catalogue& catalogue, std::unique_ptr<power_supply>& current);
-
-// Writes NAME.SAV for `design`; false (and the message) when it cannot.
-bool write_design(Console& con, const power_supply& design, const std::string& name);
+// Picks a design file and loads it into `current` (replacing what is there),
+// a converter that talks to `engineer`. False when nothing was recalled; the
+// engineer has been told why.
+bool recall_design(Console& con, Engineer& engineer, Catalogue& catalogue,
+                   std::unique_ptr<power_supply>& current);
 
 // The whole save dialogue with the part-list file NAME.LST; `view` shows a
 // document (the part list) when the engineer asks to.

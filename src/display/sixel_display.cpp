@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "schematic/cairo_picture.h"
-#include "schematic/display.h"
-#include "schematic/raw_tty.h"
+#include "pictures/cairo_picture.h"
+#include "display/display.h"
+#include "display/raw_tty.h"
 
 namespace av {
 

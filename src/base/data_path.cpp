@@ -1,4 +1,4 @@
-#include "console/data_path.h"
+#include "base/data_path.h"
 
 #include <system_error>
 

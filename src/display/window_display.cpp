@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "schematic/cairo_picture.h"
-#include "schematic/display.h"
+#include "pictures/cairo_picture.h"
+#include "display/display.h"
 
 namespace av {
 

@@ -1,0 +1,33 @@
+#pragma once
+#include "console/console.h"
+#include "converters/engineer.h"
+
+namespace av {
+
+// The interactive program's side of the design dialogue: every question,
+// notice, box and list of a design on the console's text screen.
+class ConsoleEngineer final : public Engineer {
+ public:
+  explicit ConsoleEngineer(Console& con) : con_(con) {}
+
+  void press_any_key(std::string_view text) override { con_.press_any_key(text); }
+  void show_message(std::string_view text) override { con_.show_message(text); }
+  bool ask_yes_no(std::string_view prompt) override { return con_.ask_yes_no(prompt); }
+  char ask_choice(std::string_view prompt, std::string_view letters) override {
+    return con_.ask_choice(prompt, letters);
+  }
+  double read_number(std::string_view prompt) override { return con_.read_number(prompt); }
+  void text_box(const std::vector<std::string>& lines) override { con_.text_box(lines); }
+  bool edit_list(ParamList& list) override;
+  void show_list(const ParamList& list) override;
+  void show_header(std::string_view topology_name) override;
+  void show_results(ResultBox box, const ResultLine& top, const ResultLine& bottom) override;
+  bool cancel_requested() override;
+  bool high_voltage_enabled() const override { return con_.high_voltage_enabled; }
+  ColumnLayout column_layout() const override;
+
+ private:
+  Console& con_;
+};
+
+}  // namespace av

@@ -1,0 +1,77 @@
+#include "files/design_file.h"
+
+#include "converters/factory.h"
+#include "files/file_names.h"
+
+namespace av {
+
+namespace {
+
+// Design files, part lists and the marker file live in the current directory.
+const std::filesystem::path kHere = ".";
+
+// The file NAME + ext as it stands, or the new name in upper case.
+std::filesystem::path target_file(const std::string& name, const char* ext) {
+  auto existing = find_named_file(kHere, name, ext);
+  return existing ? *existing : kHere / (name + ext);
+}
+
+}  // namespace
+
+RecalledDesign read_design(LineReader& f, Engineer& engineer, Catalogue& catalogue) {
+  using Outcome = RecalledDesign::Outcome;
+  RecalledDesign r;
+  std::string keyword;
+  f.next(keyword);
+  keyword = keyword.substr(0, 20);
+  if (keyword == "BOOST") {
+    r.design = make_converter(Topology::Boost, 1, engineer, catalogue);
+  } else if (keyword == "FLYBACK") {
+    std::string line;
+    double outputs = 0;
+    if (!f.expect(line) || !read_real(line, outputs) || outputs != static_cast<int>(outputs) ||
+        outputs < 1 || outputs > 3) {
+      r.outcome = Outcome::Damaged;
+      r.reason = "Its number of outputs is not 1, 2 or 3.";
+      return r;
+    }
+    r.design = make_converter(Topology::Flyback, static_cast<int>(outputs), engineer, catalogue);
+  } else if (keyword == "BUCK") {
+    r.design = make_converter(Topology::Buck, 1, engineer, catalogue);
+  } else if (keyword == "BUCKBOOST") {
+    r.design = make_converter(Topology::BuckBoost, 1, engineer, catalogue);
+  } else {
+    r.outcome = Outcome::NotAPowerSupply;
+    return r;
+  }
+  if (!r.design) {
+    r.outcome = Outcome::NotInThisVersion;
+    r.reason = keyword;
+    return r;
+  }
+  r.design->load_design(f);
+  if (f.failed()) {
+    r.design.reset();
+    r.outcome = f.fatal() ? Outcome::Fatal : Outcome::Damaged;
+    r.reason = f.error();
+    return r;
+  }
+  r.outcome = Outcome::Recalled;
+  return r;
+}
+
+bool write_design(const power_supply& design, const std::string& name, int& error) {
+  LineWriter out;
+  design.save_design(out);
+  return replace_file(target_file(name, ".SAV"), out.data(), error);
+}
+
+bool write_part_list(power_supply& design, const std::string& name, std::filesystem::path& path,
+                     int& error) {
+  path = target_file(name, ".LST");
+  StringSink part_list;
+  design.print_part_list(part_list);
+  return replace_file(path, part_list.data, error);
+}
+
+}  // namespace av
