@@ -58,7 +58,10 @@ class TextSink {
 // into place).
 class StringSink : public TextSink {
  public:
-  bool write(std::string_view bytes) override { data += bytes; return true; }
+  bool write(std::string_view bytes) override {
+    data += bytes;
+    return true;
+  }
   std::string data;
 };
 
@@ -66,7 +69,10 @@ class StringSink : public TextSink {
 // puts the finished text on disk.
 class LineWriter {
  public:
-  void line(std::string_view text) { data_ += text; data_ += "\r\n"; }
+  void line(std::string_view text) {
+    data_ += text;
+    data_ += "\r\n";
+  }
   const std::string& data() const { return data_; }
 
  private:

@@ -190,8 +190,8 @@ CatalogueMatch search_buffer(std::string_view contents, const CatalogueQuery& q,
   };
 
   // The first record that meets every limit.
-  auto meets_limits = [&q](int i, double x) {
-    return within_limit(q.lower[i], q.upper[i], q.tests[i], x);
+  auto meets_limits = [&q](int i, double number) {
+    return within_limit(q.lower[i], q.upper[i], q.tests[i], number);
   };
   bool fits = false;
   while (lines.next(line)) {
@@ -211,7 +211,7 @@ CatalogueMatch search_buffer(std::string_view contents, const CatalogueQuery& q,
 
   // Records right after it with exactly the same numbers are the same part
   // under further names (other makers, other order codes).
-  auto same_numbers = [&m](int i, double x) { return x == m.numbers[i]; };
+  auto same_numbers = [&m](int i, double number) { return number == m.numbers[i]; };
   bool same = false;
   while (static_cast<int>(m.texts.size()) < max_identities && lines.next(line)) {
     LineKind kind = read_record(line, n, x, same_numbers, same, rest);

@@ -8,8 +8,21 @@ namespace av {
 
 // The screen elements that carry their own colours.
 enum class Role : int {
-  LimitList, InputList, ComponentList, Message, Status, PressAnyKey, TitleLogo,
-  TypedValue, TextBox, Header, Help, DesignName, PopUp, FilePick, Count
+  LimitList,
+  InputList,
+  ComponentList,
+  Message,
+  Status,
+  PressAnyKey,
+  TitleLogo,
+  TypedValue,
+  TextBox,
+  Header,
+  Help,
+  DesignName,
+  PopUp,
+  FilePick,
+  Count
 };
 
 // One colour pair per role, filled once at start-up from the colour or the

@@ -3,11 +3,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/data_path.h"
+#include "base/numbers.h"
 #include "console/backend.h"
 #include "console/colours.h"
-#include "base/data_path.h"
 #include "console/keys.h"
-#include "base/numbers.h"
 #include "console/printer.h"
 #include "console/screen.h"
 
@@ -83,7 +83,6 @@ class Console {
   void top_line(Role role, std::string_view text);
   // One frame character at an absolute place; nothing outside the screen.
   void put_char(int x, int y, std::uint8_t ch);
-
 };
 
 }  // namespace av

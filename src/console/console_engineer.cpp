@@ -24,8 +24,7 @@ void ConsoleEngineer::show_header(std::string_view topology_name) {
   con_.screen.clear_eol();
 }
 
-void ConsoleEngineer::show_results(ResultBox box, const ResultLine& top,
-                                   const ResultLine& bottom) {
+void ConsoleEngineer::show_results(ResultBox box, const ResultLine& top, const ResultLine& bottom) {
   // Columns left..right, rows rows-5..rows-2 in the text-box colours; each
   // label right-aligned in its field from column left+1.
   const bool stability = box == ResultBox::Stability;

@@ -83,8 +83,8 @@ bool walk(Console& con, ParamList& list, bool parts) {
       continue;
     }
     const int pressed = key;
-    bool accepted = current->value && edit_value(con, *current->value, key, current->x + 11, current->y,
-                                                           current->width - 11);
+    bool accepted = current->value && edit_value(con, *current->value, key, current->x + 11,
+                                                 current->y, current->width - 11);
     if (accepted) {
       current->changed = true;
       result = true;

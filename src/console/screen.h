@@ -47,7 +47,10 @@ class TextScreen {
 
   void set_fg(int colour) { fg_ = static_cast<std::uint8_t>(colour & 15); }
   void set_bg(int colour) { bg_ = static_cast<std::uint8_t>(colour & 7); }
-  void set_colours(ColourPair p) { set_fg(p.fg); set_bg(p.bg); }
+  void set_colours(ColourPair p) {
+    set_fg(p.fg);
+    set_bg(p.bg);
+  }
   std::uint8_t fg() const { return fg_; }
   std::uint8_t bg() const { return bg_; }
 

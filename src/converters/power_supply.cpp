@@ -34,10 +34,12 @@ power_supply::power_supply(Engineer& engineer_, Catalogue& catalogue_)
     : engineer(engineer_), catalogue(catalogue_) {
   const ColumnLayout layout = engineer.column_layout();
   inputs = std::make_unique<ParamList>(2, 27, 5, layout.rows - 2, layout.inputs, kInputPrompt);
-  Param* vinmin = inputs->add("Vinmin", std::make_unique<RealValue>(0, "V", appfunction::af_pos),
-                              "Minimum input voltage for this supply");
-  Param* vinmax = inputs->add("Vinmax", std::make_unique<RealValue>(0, "V", appfunction::af_pos),
-                              "Maximum input voltage for this supply");
+  Param* vinmin_param =
+      inputs->add("Vinmin", std::make_unique<RealValue>(0, "V", appfunction::af_pos),
+                  "Minimum input voltage for this supply");
+  Param* vinmax_param =
+      inputs->add("Vinmax", std::make_unique<RealValue>(0, "V", appfunction::af_pos),
+                  "Maximum input voltage for this supply");
   Param* tamax_param =
       inputs->add("Tamax", std::make_unique<RealValue>(0, "C", appfunction::af_true),
                   "Maximum ambient temperature for operating environment");
@@ -46,12 +48,12 @@ power_supply::power_supply(Engineer& engineer_, Catalogue& catalogue_)
                   "Minimum ambient temperature for operating environment");
   // The cursor walks the common inputs in this order; the topology's own
   // inputs are added after Tamin and continue the chain.
-  vinmin->down = vinmax;
-  vinmax->down = tamax_param;
+  vinmin_param->down = vinmax_param;
+  vinmax_param->down = tamax_param;
   tamax_param->down = tamin_param;
   tamin_param->up = tamax_param;
-  tamax_param->up = vinmax;
-  vinmax->up = vinmin;
+  tamax_param->up = vinmax_param;
+  vinmax_param->up = vinmin_param;
 
   new_result_lists();
   regulator_part.reset();
@@ -110,11 +112,11 @@ bool power_supply::common_input_checks() {
     engineer.press_any_key("Note that the military temp range part is required.");
   if (tamin >= -55 && tamin < 0) {
     engineer.text_box({"WARNING: At ambient temperatures below 0degC, the ESR of some",
-                  "capacitor types may increase substantially, reducing the",
-                  "stability of the regulator.  Please consult the capacitor",
-                  "manufacturer's datasheet to ensure the Limit Values will be",
-                  "met over the full temperature range.  More information is",
-                  "available in the file README.DOC, section 4.4.1."});
+                       "capacitor types may increase substantially, reducing the",
+                       "stability of the regulator.  Please consult the capacitor",
+                       "manufacturer's datasheet to ensure the Limit Values will be",
+                       "met over the full temperature range.  More information is",
+                       "available in the file README.DOC, section 4.4.1."});
     engineer.press_any_key("");
     show_lists();
   }

@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "catalogue/catalogue.h"
 #include "base/text_io.h"
+#include "catalogue/catalogue.h"
 #include "converters/engineer.h"
 #include "converters/schematic_request.h"
 #include "converters/stability.h"

@@ -12,7 +12,7 @@ struct SchematicRequest {
   Layout layout = Layout::Buck;
   double vinmin = 0, vinmax = 0, cin = 0, cin2 = 0, rc = 0, cc = 0, r1 = 0, r2 = 0;
   double rs = 0, cs = 0, lp = 0, l = 0;
-  int outputs = 1;                          // flyback: 1..3
+  int outputs = 1;  // flyback: 1..3
   std::array<double, 3> cout{}, vout{}, ilmax{}, n{};
   std::array<bool, 3> fast_diode{};
   std::string chip_name;

@@ -101,19 +101,21 @@ void power_supply::check_loop() {
   const bool low_crossover = crossover_freq < kMaxCrossover;
   if (low_crossover) {
     if (wrapped) {
-      engineer.text_box({"Your power supply is not stable with", "the selected components.  You should",
-                    "try to increase the value of the", "output capacitor(s)."});
+      engineer.text_box({"Your power supply is not stable with",
+                         "the selected components.  You should", "try to increase the value of the",
+                         "output capacitor(s)."});
       engineer.press_any_key("");
       show_lists();
     }
     engineer.show_results(ResultBox::Stability, {"Crossover", crossover_freq, "Hz   "},
-                    {"Phase margin", phase_margin, "Deg  "});
+                          {"Phase margin", phase_margin, "Deg  "});
   } else {
     // Too close to the switching frequency for the margin to mean much, but
     // the row still shows the margin at this crossover rather than a number
     // left from an earlier check.
-    engineer.text_box({"Your power supply is not stable with", "the selected components.  Make sure",
-                  "the component values don't violate", "the limit values."});
+    engineer.text_box({"Your power supply is not stable with",
+                       "the selected components.  Make sure", "the component values don't violate",
+                       "the limit values."});
     engineer.press_any_key("");
     show_lists();
   }

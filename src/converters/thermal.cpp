@@ -21,10 +21,10 @@ struct Quartic {
 
 void infeasible_in_package_box(Engineer& engineer, const char* third_line) {
   engineer.text_box({"This design is not feasible in this package.",
-                "If power dissipation and/or Tamax can not be", third_line, "",
-                "Note that power dissipation can be lowered by",
-                "decreasing the output current, increasing the",
-                "minimum input voltage, or decreasing the maximum", "input voltage."});
+                     "If power dissipation and/or Tamax can not be", third_line, "",
+                     "Note that power dissipation can be lowered by",
+                     "decreasing the output current, increasing the",
+                     "minimum input voltage, or decreasing the maximum", "input voltage."});
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ void power_supply::thermal_dialog() {
     power_loss();
 
     engineer.show_results(ResultBox::Thermal, {"Junction Temp", tj, "C    "},
-                    {"Junction to ambient thermal resistance", theta_ja, "C/W  "});
+                          {"Junction to ambient thermal resistance", theta_ja, "C/W  "});
 
     misc->remove_named("Junction Temp");
     misc->add("Junction Temp", std::make_unique<RealValue>(tj, "C", appfunction::af_pos), "");
@@ -82,8 +82,8 @@ void power_supply::get_package() {
            "     -55 < Tj < 150 C, thermal res = 35 typical", " ",
            "Both M and N packages require a minimum of 1 square", "inch of copper area on the PCB.",
            "", "For high Tamax or lowest thermal resistance,", "choose T or K."});
-      answer = engineer.ask_choice("Will you use an N(N-08), M(SO-14), T(TO-220), or a K(TO-3) package?",
-                              "NMTK");
+      answer = engineer.ask_choice(
+          "Will you use an N(N-08), M(SO-14), T(TO-220), or a K(TO-3) package?", "NMTK");
       break;
     case VR6610:
     case VR6650:
@@ -99,8 +99,8 @@ void power_supply::get_package() {
            "     -55 < Tj < 150 C, thermal res = 35 typical", "",
            "Both M and N packages require a minimum of 1 square",
            "inch of copper area on the PCB."});
-      answer = engineer.ask_choice("Will you use an N(N-16), M(SO-24), T(TO-220), or a K(TO-3) package?",
-                              "NMTK");
+      answer = engineer.ask_choice(
+          "Will you use an N(N-16), M(SO-24), T(TO-220), or a K(TO-3) package?", "NMTK");
       break;
     default:
       break;
@@ -164,9 +164,9 @@ bool power_supply::calc_min_sink() {
           infeasible_in_package_box(engineer, "reduced, then try the K package");
         } else {
           engineer.text_box({"This design is not feasible.  Try lowering",
-                        "the power dissipation by decreasing the output",
-                        "current, increasing the min input voltage, or",
-                        "decreasing the max input voltage."});
+                             "the power dissipation by decreasing the output",
+                             "current, increasing the min input voltage, or",
+                             "decreasing the max input voltage."});
         }
         engineer.press_any_key("");
         return false;
@@ -195,8 +195,8 @@ bool power_supply::calc_min_sink() {
           return false;
         }
         engineer.text_box({package == PackageM ? "Package changed from SO-14 to SO-24 in order"
-                                          : "Package changed from N-08 to N-16 in order",
-                      "to meet minimum cooling requirements."});
+                                               : "Package changed from N-08 to N-16 in order",
+                           "to meet minimum cooling requirements."});
         engineer.press_any_key("");
         show_lists();
       }
@@ -295,8 +295,9 @@ void power_supply::sink_area_entry(bool sink_needed) {
   if (package == PackageK || package == PackageT) {
     if (!sink_needed) {
       engineer.text_box({"A heatsink is not required for this design.", "",
-                    "Junction temperature = " + fixed(tj, 3, 1) + ".", "",
-                    "If you want to lower this temperature, answer", "Y and specify a heatsink."});
+                         "Junction temperature = " + fixed(tj, 3, 1) + ".", "",
+                         "If you want to lower this temperature, answer",
+                         "Y and specify a heatsink."});
       if (engineer.ask_yes_no("Will a heatsink be used?")) {
         for (;;) {
           sink_ra = engineer.read_number("Thermal resistance of heat sink (in C/W)? ");
@@ -308,8 +309,9 @@ void power_supply::sink_area_entry(bool sink_needed) {
       }
     } else {
       const double needed = sink_ra;  // the largest sink resistance that will do, C/W
-      engineer.text_box({"Please enter a value for the thermal", "resistance of a heat sink in C/W.  A",
-                    "heat sink of less than " + fixed(needed, 3, 1) + " C/W", "is required."});
+      engineer.text_box({"Please enter a value for the thermal",
+                         "resistance of a heat sink in C/W.  A",
+                         "heat sink of less than " + fixed(needed, 3, 1) + " C/W", "is required."});
       double value = 0;
       for (;;) {
         value = engineer.read_number("Thermal resistance of heat sink (in C/W)? ");
@@ -327,12 +329,14 @@ void power_supply::sink_area_entry(bool sink_needed) {
   } else {
     const double needed = copper_area;  // the smallest area that will do, square inches
     engineer.text_box({"Please enter a value for the area", "of a copper in square inches.  An",
-                  "area of more than " + fixed(needed, 2, 1) + " square", "inches is required."});
+                       "area of more than " + fixed(needed, 2, 1) + " square",
+                       "inches is required."});
     double value = 0;
     for (;;) {
       value = engineer.read_number("What is the copper area in square inches? ");
       if (value >= needed) break;
-      engineer.press_any_key("The copper area must be greater than " + fixed(needed, 2, 1) + " sq in.");
+      engineer.press_any_key("The copper area must be greater than " + fixed(needed, 2, 1) +
+                             " sq in.");
     }
     copper_area = value;
     misc->add("Copper area",

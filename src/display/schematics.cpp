@@ -4,9 +4,9 @@
 
 #include "console/keys.h"
 #include "display/display.h"
+#include "pictures/picture_file.h"
 #include "schematic/drawing.h"
 #include "schematic/layouts.h"
-#include "pictures/picture_file.h"
 #include "schematic/print_bitmap.h"
 #include "schematic/printer_streams.h"
 

@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "console/console.h"
 #include "base/text_io.h"
+#include "console/console.h"
 #include "converters/schematic_request.h"
 
 namespace av {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "pictures/cairo_picture.h"
 #include "display/display.h"
 #include "display/raw_tty.h"
+#include "pictures/cairo_picture.h"
 
 namespace av {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "pictures/cairo_picture.h"
 #include "display/display.h"
+#include "pictures/cairo_picture.h"
 
 namespace av {
 

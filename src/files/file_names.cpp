@@ -47,8 +47,7 @@ std::vector<std::filesystem::path> saved_design_files(const std::filesystem::pat
 }
 
 std::optional<std::filesystem::path> find_named_file(const std::filesystem::path& dir,
-                                                     std::string_view name,
-                                                     std::string_view ext) {
+                                                     std::string_view name, std::string_view ext) {
   std::error_code ec;
   std::optional<std::filesystem::path> other_case;
   for (auto it = std::filesystem::directory_iterator(dir, ec);

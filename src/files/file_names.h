@@ -14,8 +14,7 @@ std::vector<std::filesystem::path> saved_design_files(const std::filesystem::pat
 // The existing file NAME + ext in `dir`, matching the extension in any letter
 // case and the name exactly; none when there is none.
 std::optional<std::filesystem::path> find_named_file(const std::filesystem::path& dir,
-                                                     std::string_view name,
-                                                     std::string_view ext);
+                                                     std::string_view name, std::string_view ext);
 
 // Replaces `target` with `contents` so that the old file stays whole until
 // the new one is complete: the text goes into TARGET.new first and is moved

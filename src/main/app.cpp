@@ -14,9 +14,9 @@
 #include "console/key_script.h"
 #include "console/scripted_backend.h"
 #include "console/terminal_backend.h"
+#include "display/schematics.h"
 #include "main/main_loop.h"
 #include "main/options.h"
-#include "display/schematics.h"
 #include "screens/screens.h"
 
 namespace av {

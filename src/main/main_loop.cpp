@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "converters/factory.h"
 #include "console/list_editor.h"
+#include "converters/factory.h"
 #include "screens/design_files.h"
 #include "screens/screens.h"
 
@@ -134,8 +134,7 @@ void MainLoop::modify_and_save() {
 }
 
 void MainLoop::finish_print_job(bool already_reported) {
-  if (!con_.printer.end_job() && !already_reported)
-    con_.press_any_key("Unable to access printer.");
+  if (!con_.printer.end_job() && !already_reported) con_.press_any_key("Unable to access printer.");
 }
 
 bool MainLoop::one_pass() {

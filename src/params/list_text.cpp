@@ -56,7 +56,7 @@ void Param::write(LineWriter& f) const {
   f.line(help);
 }
 
-void Param::read(LineReader& f, std::string_view name) { read_item_body(f, *this, name); }
+void Param::read(LineReader& f, std::string_view name_) { read_item_body(f, *this, name_); }
 
 void ComponentParam::write(LineWriter& f) const {
   Param::write(f);

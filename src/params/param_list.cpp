@@ -41,10 +41,10 @@ void redirect_links(Param& p, const Param* from, Param* to) {
 
 // --- items ---
 
-Param::Param(std::string name, std::unique_ptr<Value> value, std::string help)
-    : name(clip_text(std::move(name), 20)),
-      value(std::move(value)),
-      help(clip_text(std::move(help), 80)) {}
+Param::Param(std::string name_, std::unique_ptr<Value> value_, std::string help_)
+    : name(clip_text(std::move(name_), 20)),
+      value(std::move(value_)),
+      help(clip_text(std::move(help_), 80)) {}
 
 void Param::print(TextSink& out) const {
   print_value_line(out, right_aligned(name, 20), value.get());
@@ -82,14 +82,15 @@ double property_real(const ComponentParam& cp, std::string_view name) {
 
 // --- lists ---
 
-ParamList::ParamList(int x1, int x2, int y1, int y2, ColourPair colours, std::string prompt)
-    : x1(static_cast<std::int16_t>(x1)),
-      x2(static_cast<std::int16_t>(x2)),
-      y1(static_cast<std::int16_t>(y1)),
-      y2(static_cast<std::int16_t>(y2)),
+ParamList::ParamList(int left, int right, int top, int bottom, ColourPair colours,
+                     std::string prompt_)
+    : x1(static_cast<std::int16_t>(left)),
+      x2(static_cast<std::int16_t>(right)),
+      y1(static_cast<std::int16_t>(top)),
+      y2(static_cast<std::int16_t>(bottom)),
       fg(colours.fg),
       bg(colours.bg),
-      prompt(clip_text(std::move(prompt), 80)) {}
+      prompt(clip_text(std::move(prompt_), 80)) {}
 
 void ParamList::place(Param& item) const {
   item.fg = fg;

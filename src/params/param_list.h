@@ -1,11 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <functional>
 
 #include "base/colour_pair.h"
 #include "base/text_io.h"

@@ -43,8 +43,8 @@ class Value {
 
 class RealValue : public Value {
  public:
-  RealValue(double value, std::string unit, appfunction check)
-      : value(value), unit(clip_text(std::move(unit), 20)), check(check) {}
+  RealValue(double value_, std::string unit_, appfunction check_)
+      : value(value_), unit(clip_text(std::move(unit_), 20)), check(check_) {}
   void write(LineWriter& f) const override;
   void read(LineReader& f) override;
   void print(TextSink& out) const override;
@@ -56,10 +56,10 @@ class RealValue : public Value {
 
 class BooleanValue : public Value {
  public:
-  BooleanValue(std::string letters, std::string text1, std::string text2)
-      : letters(clip_text(std::move(letters), 2)),
-        text1(clip_text(std::move(text1), 20)),
-        text2(clip_text(std::move(text2), 20)),
+  BooleanValue(std::string letters_, std::string text1_, std::string text2_)
+      : letters(clip_text(std::move(letters_), 2)),
+        text1(clip_text(std::move(text1_), 20)),
+        text2(clip_text(std::move(text2_), 20)),
         current(this->letters.empty() ? ' ' : this->letters[0]) {}
   void write(LineWriter& f) const override;
   void read(LineReader& f) override;
