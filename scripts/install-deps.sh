@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 pkgs=(g++ cmake make pkg-config libncurses-dev libpng-dev libcairo2-dev libsdl2-dev
-      libsixel-dev libgtest-dev googletest libbenchmark-dev tmux gawk)
+      libsixel-dev libgtest-dev googletest libbenchmark-dev tmux gawk clang-format)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

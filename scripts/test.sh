@@ -5,7 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh build
+# AV_WERROR=ON (as in CI) turns compiler warnings into errors.
+werror=-DAV_WERROR=${AV_WERROR:-OFF}
+scripts/build.sh build "$werror"
 (cd build && ctest --output-on-failure -j"$(nproc)" --timeout 600)
-scripts/build.sh build-asan -DAV_SANITIZE=ON -DAV_BUILD_BENCH=OFF
+scripts/build.sh build-asan "$werror" -DAV_SANITIZE=ON -DAV_BUILD_BENCH=OFF
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$(nproc)" --timeout 900)
