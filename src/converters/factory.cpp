@@ -1,6 +1,7 @@
 #include "converters/factory.h"
 
 #include "converters/buck/buck.h"
+#include "converters/buckboost/buckboost.h"
 
 namespace av {
 
@@ -10,9 +11,10 @@ std::unique_ptr<power_supply> make_converter(Topology t, int outputs, Engineer& 
   switch (t) {
     case Topology::Buck:
       return std::make_unique<buck>(engineer, catalogue);
+    case Topology::BuckBoost:
+      return std::make_unique<BuckBoostConverter>(engineer, catalogue);
     case Topology::Boost:
     case Topology::Flyback:
-    case Topology::BuckBoost:
       return nullptr;
   }
   return nullptr;

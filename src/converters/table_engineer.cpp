@@ -54,7 +54,12 @@ void TableEngineer::show_message(std::string_view text) {
 
 bool TableEngineer::ask_yes_no(std::string_view prompt) {
   std::string answer;
-  const bool yes = next_answer(prompt, answer) && !answer.empty() && upper(answer[0]) == 'Y';
+  bool yes = false;
+  if (next_answer(prompt, answer)) {
+    const char a = answer.empty() ? 0 : upper(answer[0]);
+    yes = a == 'Y';
+    if (a != 'Y' && a != 'N') unanswered.push_back(std::string(prompt) + " <- " + answer);
+  }
   events.push_back({Event::Kind::YesNo, std::string(prompt), yes ? "Y" : "N"});
   return yes;
 }
@@ -62,9 +67,12 @@ bool TableEngineer::ask_yes_no(std::string_view prompt) {
 char TableEngineer::ask_choice(std::string_view prompt, std::string_view letters) {
   std::string answer;
   char choice = letters.empty() ? 0 : letters[0];
-  if (next_answer(prompt, answer) && !answer.empty() &&
-      letters.find(upper(answer[0])) != std::string_view::npos)
-    choice = upper(answer[0]);
+  if (next_answer(prompt, answer)) {
+    if (!answer.empty() && letters.find(upper(answer[0])) != std::string_view::npos)
+      choice = upper(answer[0]);
+    else
+      unanswered.push_back(std::string(prompt) + " <- " + answer);
+  }
   events.push_back({Event::Kind::Choice, std::string(prompt), std::string(1, choice)});
   return choice;
 }
@@ -151,11 +159,18 @@ bool TableEngineer::edit_list(ParamList& list) {
   return result;
 }
 
-void TableEngineer::show_results(ResultBox, const ResultLine& top, const ResultLine& bottom) {
+void TableEngineer::show_results(ResultBox box, const ResultLine& top, const ResultLine& bottom) {
   events.push_back({Event::Kind::Results,
                     std::string(top.label) + " " + eng_text(top.value) + top.unit + "\n" +
                         bottom.label + " " + eng_text(bottom.value) + bottom.unit,
-                    ""});
+                    box == ResultBox::Stability ? "Stability" : "Thermal"});
+}
+
+bool TableEngineer::cancel_requested() {
+  if (cancels.empty()) return false;
+  const bool stop = cancels.front();
+  cancels.pop_front();
+  return stop;
 }
 
 }  // namespace av

@@ -17,7 +17,8 @@ class TableEngineer final : public Engineer {
  public:
   // What happened, in order. `text` is the prompt, the notice or the box's
   // lines joined by '\n'; `answer` the answer given ("Y", "N", a letter, the
-  // number's text, or "" for a notice).
+  // number's text, or "" for a notice), for a result box which one it was
+  // ("Stability" or "Thermal").
   struct Event {
     enum class Kind { Notice, Message, YesNo, Choice, Number, Box, ListEdit, Results };
     Kind kind;
@@ -40,10 +41,13 @@ class TableEngineer final : public Engineer {
   // Edits of lists, one per edit_list call; a call with none left changes
   // nothing.
   std::deque<ListEdit> list_edits;
+  // Answers to "stop printing?", one per item printed; none left: go on.
+  std::deque<bool> cancels;
   bool high_voltage = false;
 
   std::vector<Event> events;
-  // Questions that found no answer (and got N, the first letter, or 0).
+  // Questions that found no answer, or an answer they do not take (and got
+  // N, the first letter, or 0).
   std::vector<std::string> unanswered;
 
   // The texts of every notice (press_any_key) so far, in order.
@@ -64,7 +68,7 @@ class TableEngineer final : public Engineer {
   void show_list(const ParamList&) override {}
   void show_header(std::string_view) override {}
   void show_results(ResultBox box, const ResultLine& top, const ResultLine& bottom) override;
-  bool cancel_requested() override { return false; }
+  bool cancel_requested() override;
   bool high_voltage_enabled() const override { return high_voltage; }
   ColumnLayout column_layout() const override { return layout_; }
 

@@ -1,0 +1,355 @@
+// The buck-boost's limit values, its parts from the catalogues, its loop and
+// dissipation models, the recomputation after component edits, and what it
+// hands to the schematic and the part list.
+#include <cmath>
+#include <memory>
+
+#include "converters/buckboost/buckboost.h"
+
+namespace av {
+
+namespace {
+
+constexpr double kSwitchingFrequency = 52000;                  // Hz
+constexpr double kSwitchDrop = 1.1;                            // V
+constexpr double kReference = 1.235;                           // V, feedback reference
+constexpr double kModulatorPoleContinuous = 75398.2236861;     // rad/s, 2 pi 12 kHz
+constexpr double kModulatorPoleDiscontinuous = 62831.8530718;  // rad/s, 2 pi 10 kHz
+
+// The error amplifier's gain falls off below a duty cycle of 0.4
+// (continuous) or 0.28 (discontinuous).
+double continuous_falloff(double d) { return d < 0.4 ? std::exp(2.3026 * (d - 0.4)) : 1; }
+double discontinuous_falloff(double d) {
+  return d < 0.28 ? std::exp(2.3026 * 3.75 * (d - 0.28)) : 1;
+}
+
+// |Vout| over the reference voltage, less one: the divider ratio R1/R2.
+double divider_ratio(double magnitude) { return magnitude / kReference - 1; }
+
+}  // namespace
+
+void BuckBoostConverter::esr_window(double f_factor) {
+  const double G = gain_factor;
+  const double a =
+      (vinmin - vout) * std::sqrt(G * f_factor * kReference / (0.8 * vout_magnitude() * vinmin));
+  const double e0 = std::sqrt(inductance / cout_min) / ((1 - dmax) * a);
+  const char* help = "Maximum equivalent series resistance of output capacitor";
+  esr_max = 1.7 * e0;
+  limits->add("ESRmax", std::make_unique<RealValue>(esr_max, "Ohm", appfunction::af_pos), help);
+  set_relation(*limits, "ESRmax", '<');
+  esr_min = 0.9 * e0;
+  limits->add("ESRmin", std::make_unique<RealValue>(esr_min, "Ohm", appfunction::af_false), help);
+  set_relation(*limits, "ESRmin", '>');
+}
+
+void BuckBoostConverter::choose_comp() {
+  const double f = kSwitchingFrequency;
+  const double L = inductance;
+  const double D = dmax;
+  gain_factor = (suffix == Suffix5 || suffix == SuffixADJ) ? 51 : 74;
+  const double G = gain_factor;
+  rl = vout_magnitude() / ilmax;
+  const double vsw_in = vinmin - kSwitchDrop;  // input less the switch drop
+
+  if (continuous_mode) {
+    const double F = continuous_falloff(D);
+    const double span = vsw_in + vf - vout;
+    cout_min = rmax(15 * L * (vf - vout) * span * span * G * F * kReference /
+                        (0.8 * rl * rl * vsw_in * vsw_in * vsw_in),
+                    1e-9 * vinmax * G * kReference * F / (0.8 * vout_magnitude() * L));
+    esr_window(F);
+    ipk = ilmax / (1 - D) + (vf - vout) * (1 - D) / (2 * L * f);
+  } else {
+    const double F = discontinuous_falloff(D);
+    cout_min = F * G * kReference * (vinmax - kSwitchDrop) /
+               (0.8 * 9424.8 * (vf - vout) * std::sqrt(2 * L * f * rl));
+    esr_window(F);
+    ipk = std::sqrt(2 * vout_magnitude() * ilmax / (f * L));
+  }
+  vripple = ipk * esr_max;
+  limits->add("Cout", std::make_unique<RealValue>(cout_min, "F", appfunction::af_pos),
+              "Minimum output capacitor value");
+  set_relation(*limits, "Cout", '>');
+  misc->add("ESRmax", std::make_unique<RealValue>(esr_max, "Ohms", appfunction::af_pos), "");
+  misc->add("ESRmin", std::make_unique<RealValue>(esr_min, "Ohms", appfunction::af_pos), "");
+
+  if (suffix == SuffixADJ) {
+    r2 = 2000;
+    limits->add("R2", std::make_unique<RealValue>(r2, "Ohm", appfunction::af_pos),
+                "Lower resistor of the feedback resistive divider");
+    r1 = divider_ratio(vout_magnitude()) * r2;
+    limits->add("R1", std::make_unique<RealValue>(r1, "Ohm", appfunction::af_false),
+                "Upper resistor of the feedback resistive divider");
+  }
+
+  switch (chip) {
+    case VR4410:
+    case VR6610:
+      cin_min = 4.7e-5;
+      break;
+    case VR6605:
+      cin_min = 2.2e-5;
+      break;
+    default:  // VR6630
+      cin_min = 1e-4;
+      break;
+  }
+  limits->add("Cin", std::make_unique<RealValue>(cin_min, "F", appfunction::af_pos),
+              "Input decoupling capacitor -- put close to inductor");
+  set_relation(*limits, "Cin", '>');
+}
+
+std::unique_ptr<ComponentParam> BuckBoostConverter::find_output_capacitor(double c) {
+  const double vmin = std::trunc(1.2 * vout_magnitude() + 1);
+  if (continuous_mode)
+    return catalogue.find_esr_capacitor("Cout", vmin, c, ipk, esr_min, esr_max,
+                                        "Output capacitor value");
+  return catalogue.find_capacitor("Cout", vmin, c, ipk, esr_max, "Output capacitor value");
+}
+
+void BuckBoostConverter::select_components() {
+  // Picking afresh replaces whatever an earlier selection left.
+  while (!components->empty()) components->remove(components->head());
+  limits->remove_named("Vripple");
+  misc->remove_named("Vripple");
+
+  ComponentParam* cout = components->append_component(find_output_capacitor(cout_min));
+
+  auto cin = catalogue.find_general_capacitor("Cin", cin_min, "Input filter capacitor value");
+  add_value_property(
+      *cin, "Vmax",
+      std::make_unique<RealValue>(std::trunc(1.4 * vinmax + 1), "V", appfunction::af_pos),
+      "Rated continuous voltage for this capacitor");
+  components->append_component(std::move(cin));
+
+  if (custom_inductor) {
+    components->append_component(
+        catalogue.find_inductor_exact("L", inductance, iswpeak, "Inductor value"));
+  } else if (continuous_mode) {
+    components->append_component(
+        catalogue.find_inductor("L", inductance, iswpeak, "Inductor value"));
+  } else {
+    components->append_component(
+        catalogue.find_disc_inductor("L", inductance, iswpeak, "Inductor value"));
+  }
+
+  if (suffix == SuffixADJ) {
+    components->append_component(catalogue.find_resistor(
+        "R1", r1, 1, "Resistor value for high leg of output voltage divider"));
+    components->append_component(catalogue.find_resistor(
+        "R2", r2, 1, "Resistor value for low leg of output voltage divider"));
+  }
+
+  const char* diode_help = "Max continuous forward current of output diode";
+  const double diode_voltage = 1.2 * (vinmax + vout_magnitude());
+  components->append_component(
+      fast_diode ? catalogue.find_fast_diode("D1", diode_voltage, 2 * ilmax, diode_help)
+                 : catalogue.find_schottky_diode("D1", diode_voltage, 2 * ilmax, diode_help));
+
+  make_regulator_part();
+
+  vripple = ipk * property_real(*cout, "ESR");
+  limits->add("Vripple", std::make_unique<RealValue>(vripple, "V", appfunction::af_false), "");
+  misc->add("Vripple", std::make_unique<RealValue>(vripple, "V", appfunction::af_pos), "");
+}
+
+void BuckBoostConverter::check_stability() {
+  const double f = kSwitchingFrequency;
+  const ComponentParam* cout_part = components->find_component("Cout");
+  double esr = cout_part ? property_real(*cout_part, "ESR") : 0;
+  if (esr == 0) esr = esr_max;
+  BuckBoostLoop m;
+  m.l = get_real(*components, "L");
+  m.c_out = get_real(*components, "Cout");
+
+  // The chosen inductor decides the mode now, not the limit value.
+  double D = continuous_duty();
+  const double swing = current_swing(m.l, D);
+  continuous_mode = (1 - D) * swing / 2 <= ilmax;
+  if (!continuous_mode) D = std::sqrt(2 * m.l * ilmax * (vf - vout) * f) / (vinmin - kSwitchDrop);
+  dmax = D;
+  rl = vout_magnitude() / ilmax;
+
+  m.continuous = continuous_mode;
+  m.duty = D;
+  m.rl = rl;
+  m.w_esr = 1 / (esr * m.c_out);
+  const double G = gain_factor;
+  if (continuous_mode) {
+    const double F2 = continuous_falloff(D);
+    m.dc_gain = kReference * G * F2 / (0.8 * D * (1 - D));
+    m.w0 = (1 - D) / std::sqrt(m.l * m.c_out);
+    m.w_rhp = (1 - D) * (1 - D) * rl / (m.l * D);
+    m.w_p2 = kModulatorPoleContinuous;
+  } else {
+    const double F3 = discontinuous_falloff(D);
+    m.dc_gain = kReference * G * std::sqrt(rl) * (vinmin - kSwitchDrop) * F3 /
+                (0.8 * (vf - vout) * std::sqrt(2 * m.l * f));
+    m.w_p1 = 2 / (rl * m.c_out);
+    m.w_p2 = kModulatorPoleDiscontinuous;
+  }
+  loop = m;
+  loop_dc_gain = m.dc_gain;
+  check_loop();
+}
+
+Complex buckboost_loop_gain(const BuckBoostLoop& m, double omega) {
+  const Complex esr_zero = complex_new(1, omega / m.w_esr);
+  const Complex modulator_pole = complex_new(1, omega / m.w_p2);
+  Complex numerator, denominator;
+  if (m.continuous) {
+    // The right-half-plane zero lags like a pole while the magnitude rises.
+    const Complex rhp_zero = complex_new(1, -omega / m.w_rhp);
+    const double ratio = omega / m.w0;
+    const Complex filter =
+        complex_new(1 - ratio * ratio, omega * m.l / ((1 - m.duty) * (1 - m.duty) * m.rl));
+    numerator = complex_mul(rhp_zero, esr_zero);
+    denominator = complex_mul(filter, modulator_pole);
+  } else {
+    numerator = esr_zero;
+    denominator = complex_mul(complex_new(1, omega / m.w_p1), modulator_pole);
+  }
+  return complex_mul(complex_new(m.dc_gain, 0), complex_div(numerator, denominator));
+}
+
+Complex BuckBoostConverter::loop_gain(double omega) const {
+  return buckboost_loop_gain(loop, omega);
+}
+
+void BuckBoostConverter::power_loss() {
+  const double f = kSwitchingFrequency;
+  const double L = get_real(*components, "L");
+  const double vt = vinmin - vout;  // what the switch stands off
+  double k1, k2, k3;
+  if (fast_diode) {
+    k1 = 0.00807;
+    k2 = 6.66e-5;
+    k3 = 0.00462;
+  } else {
+    k1 = 0.00308;
+    k2 = 4.45e-6;
+    k3 = 0.00276;
+  }
+  double t = tamax;
+  double vsw = kSwitchDrop;
+  double vd = vf;
+  double t_new = t;
+  for (;;) {
+    tj = t;
+    double a, b;
+    if (chip == VR6605) {
+      a = rmax(0.477 + 0.0011 * (t - 25), 0.155);
+      b = 0.747 - 0.0019 * (t - 25);
+    } else {
+      a = rmax(0.19 + 0.0004 * (t - 25), 0.155);
+      b = 0.87 - 0.0032 * (t - 25);
+    }
+    // The switch and diode drops depend on the switch current they set:
+    // iterate until the switch drop settles. A drop that cannot be computed
+    // ends the iteration.
+    double d = 0, isw = 0;
+    for (int pass = 0; pass < 1000; ++pass) {
+      if (continuous_mode) {
+        d = (vd - vout) / (vinmin - vsw - vout + vd);
+        isw = ilmax / (1 - d);
+      } else {
+        d = std::sqrt(2 * L * ilmax * (vd - vout) * f) / (vinmin - vsw);
+        isw = (vinmin - vsw) * d / (f * L) / 2;
+      }
+      vd = fast_diode ? 0.096 * isw + 0.658 : 0.1 * isw + 0.3;
+      const double v_old = vsw;
+      vsw = a * isw + b;
+      if (!(std::fabs(vsw / v_old - 1) >= 0.0001)) break;
+    }
+    double i_high, i_low;
+    if (continuous_mode) {
+      const double di = (vd - vout) * (1 - d) / (L * f);
+      i_high = isw + di / 2;
+      i_low = isw - di / 2;
+    } else {
+      i_high = (vinmin - vsw) * d / (f * L);
+      i_low = 0;
+    }
+    const double p_switching =
+        k1 * vt * i_low + k2 * ((vt - 10) * i_low) * ((vt - 10) * i_low) + k3 * vt * i_high;
+    const double iq = chip == VR6605 ? 0.013 * d + 0.0051 : 0.01285 * d + 0.0053;
+    const double p = isw * b * d + isw * isw * a * d + p_switching + vinmin * iq;
+    t_new = p * theta_ja + tamax;
+    // A temperature that cannot be computed ends the iteration like one
+    // beyond 300 C instead of running on for ever.
+    if (std::fabs(t_new - tj) <= 0.25 || t_new > 300 || !std::isfinite(t_new)) break;
+    t = t_new;
+  }
+  tj = t_new;
+}
+
+void BuckBoostConverter::edit_components() {
+  if (suffix == SuffixADJ) {
+    ComponentParam* upper = components->find_component("R1");
+    ComponentParam* lower = components->find_component("R2");
+    RealValue* upper_value = upper ? upper->real() : nullptr;
+    RealValue* lower_value = lower ? lower->real() : nullptr;
+    if (upper_value && lower_value) {
+      const double ratio = divider_ratio(vout_magnitude());
+      if (lower->changed) {  // R2 wins when both were edited
+        upper_value->value = ratio * lower_value->value;
+        upper->changed = true;
+        clear_text_properties(*upper);
+      } else if (upper->changed && ratio > 0) {
+        // With |Vout| at the reference voltage R1 is zero and R2 is free.
+        lower_value->value = upper_value->value / ratio;
+        lower->changed = true;
+        clear_text_properties(*lower);
+      }
+    }
+  }
+
+  const ComponentParam* cout_part = components->find_component("Cout");
+  const double esr = cout_part ? property_real(*cout_part, "ESR") : 0;
+  const double L = get_real(*components, "L");
+  const double D = continuous_duty();
+  continuous_mode = !((1 - D) * current_swing(L, D) / 2 > 1.01 * ilmax);
+  Param* mode = limits->find("Mode");
+  if (BooleanValue* shown = mode ? mode->boolean() : nullptr)
+    shown->current = continuous_mode ? 'C' : 'D';
+
+  vripple = ipk * esr;
+  if (cout_part && cout_part->changed && !cout_part->props_changed &&
+      replace_component(*components, find_output_capacitor(get_real(*components, "Cout")))) {
+    // The ripple belongs to the capacitor now in the design, with its ESR.
+    vripple = ipk * property_real(*components->find_component("Cout"), "ESR");
+  }
+  set_real(*limits, "Vripple", vripple);
+  set_real(*misc, "Vripple", vripple);
+}
+
+SchematicRequest BuckBoostConverter::schematic_request() const {
+  SchematicRequest r;
+  r.layout = SchematicRequest::Layout::BuckBoost;
+  r.vinmin = vinmin;
+  r.vinmax = vinmax;
+  r.cin = get_real(*components, "Cin");
+  if (suffix == SuffixADJ) {
+    r.r1 = get_real(*components, "R1");
+    r.r2 = get_real(*components, "R2");
+  }
+  r.l = get_real(*components, "L");
+  r.cout[0] = get_real(*components, "Cout");
+  r.fast_diode[0] = fast_diode;
+  r.vout[0] = vout;
+  r.ilmax[0] = ilmax;
+  r.chip_name = get_chip_name();
+  r.package = package;
+  return r;
+}
+
+void BuckBoostConverter::print_part_list(TextSink& out) {
+  engineer.show_message("Printing part list...");
+  out.line("         BUCKBOOST CONVERTER");
+  out.line();
+  print_part_list_body(out);
+  out.write("\f");
+  out.flush();
+}
+
+}  // namespace av
