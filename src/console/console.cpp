@@ -262,6 +262,9 @@ bool Console::printer_ready() {
 void Console::restore_text_mode() { backend.restore(); }
 
 void Console::quit(int code, std::string_view message) {
+  // A second way out while the first is still unwinding ends at once.
+  if (quitting_) std::_Exit(code);
+  quitting_ = true;
   backend.restore();
   throw QuitProgram{code, std::string(message)};
 }

@@ -83,6 +83,8 @@ class Console {
   void top_line(Role role, std::string_view text);
   // One frame character at an absolute place; nothing outside the screen.
   void put_char(int x, int y, std::uint8_t ch);
+
+  bool quitting_ = false;
 };
 
 }  // namespace av

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
-#include "support/fake_backend.h"
+#include "support/recorded_notices.h"
 
 namespace av {
 namespace {
@@ -233,10 +233,8 @@ TEST(ShippedCatalogues, OrdinaryDesignsFindRealParts) {
        [](Catalogue& c) { return c.find_comp_resistor("Rs", 1842, ""); },
        {{"", 0, 1842}}},
   };
-  test::FakeBackend backend;
-  PrinterChannel printer("");
-  Console con(backend, ColourTable::colour(), printer, DataPath({data_dir}));
-  Catalogue catalogue(con);
+  test::RecordedNotices notices;
+  Catalogue catalogue(DataPath({data_dir}), notices);
   for (const auto& d : designs) {
     SCOPED_TRACE(d.label);
     auto cp = d.look_up(catalogue);
@@ -255,7 +253,7 @@ TEST(ShippedCatalogues, OrdinaryDesignsFindRealParts) {
     q.lower[0] = c;
     EXPECT_TRUE(catalogue.search_catalogue("capgen.cmp", q).found) << c;
   }
-  EXPECT_EQ(backend.reads, 0) << "a notice was shown: " << backend.last_screen_text;
+  EXPECT_TRUE(notices.texts.empty()) << "a notice was shown: " << notices.texts.front();
 }
 
 }  // namespace

@@ -1,64 +1,30 @@
 // The look-ups against small catalogues: the record each one takes, the
 // component it makes, and what happens when a file is missing or unreadable.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "catalogue/catalogue.h"
-#include "support/fake_backend.h"
+#include "support/recorded_notices.h"
+#include "support/scratch_dir.h"
 
 namespace av {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Keeps the message line of every key wait, so each notice can be checked.
-class RecordingBackend : public test::FakeBackend {
- public:
-  int read_key(const TextScreen& screen) override {
-    messages.push_back(screen.row_utf8(1));
-    return FakeBackend::read_key(screen);
-  }
-  std::vector<std::string> messages;
-};
-
-// A console whose data path is one directory, with keys enough for any
-// notice the look-ups show.
+// A catalogue whose data path is one directory, with the notices it gave.
 struct CatalogueFixture {
-  explicit CatalogueFixture(const fs::path& dir)
-      : printer(""), con(backend, ColourTable::colour(), printer, DataPath({dir})), catalogue(con) {
-    backend.type(std::string(20, 'x'));
-  }
-  RecordingBackend backend;
-  PrinterChannel printer;
-  Console con;
+  explicit CatalogueFixture(const fs::path& dir) : catalogue(DataPath({dir}), notices) {}
+  test::RecordedNotices notices;
   Catalogue catalogue;
 };
 
 fs::path fixture(const std::string& name) { return fs::path(AV_TEST_DIR) / "fixtures" / name; }
-
-// A directory of this test's own, removed afterwards: test runs of other
-// builds at the same time must not see (or delete) its files.
-struct ScratchDir {
-  ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "av_catalogue_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  fs::path path;
-};
 
 std::vector<std::string> part_numbers(const ComponentParam& cp) {
   std::vector<std::string> names;
@@ -74,7 +40,7 @@ TEST(FindCapacitor, RecordsFailingTwoLimitsBeforeTheFittingOne) {
   ASSERT_TRUE(c);
   EXPECT_EQ(part_numbers(*c), std::vector<std::string>{"FITS-FIRST"});
   EXPECT_EQ(real_of(*c), 330e-6);
-  EXPECT_TRUE(f.backend.messages.empty());
+  EXPECT_TRUE(f.notices.texts.empty());
 }
 
 TEST(FindCapacitor, CapacitanceWithinTheAllowance) {
@@ -125,11 +91,8 @@ TEST(SearchCatalogue, UnreadableLinesAreReportedOnceAndSkipped) {
   CatalogueFixture f(fixture("malformed"));
   auto c = f.catalogue.find_capacitor("Cout", 16, 470e-6, 1, 0.1, "Output capacitor value");
   EXPECT_EQ(part_numbers(*c), std::vector<std::string>{"FITS"});
-  ASSERT_EQ(f.backend.messages.size(), 1u);
-  EXPECT_EQ(f.backend.messages[0].rfind(
-                "Unreadable numbers in cap.cmp lines 2, 4, 6; parts skipped.  Press any key", 0),
-            0u)
-      << f.backend.messages[0];
+  ASSERT_EQ(f.notices.texts.size(), 1u);
+  EXPECT_EQ(f.notices.texts[0], "Unreadable numbers in cap.cmp lines 2, 4, 6; parts skipped.");
 }
 
 // A value property as the look-ups make it.
@@ -290,12 +253,12 @@ TEST(Lookups, EveryLookUpMakesItsComponentFromTheRecord) {
     auto cp = k.look_up(f.catalogue);
     ASSERT_TRUE(cp) << k.label;
     expect_component(*cp, k, "X");
-    EXPECT_TRUE(f.backend.messages.empty()) << k.label;
+    EXPECT_TRUE(f.notices.texts.empty()) << k.label;
   }
 }
 
 TEST(Lookups, MissingFileBuildsThePartFromTheLimits) {
-  const ScratchDir empty;
+  const test::ScratchDir empty;
   struct Missing {
     std::string file;
     LookupCase expected;
@@ -389,11 +352,8 @@ TEST(Lookups, MissingFileBuildsThePartFromTheLimits) {
     auto cp = k.expected.look_up(f.catalogue);
     ASSERT_TRUE(cp) << k.file;
     expect_component(*cp, k.expected, "X");
-    ASSERT_EQ(f.backend.messages.size(), 1u) << k.file;
-    EXPECT_EQ(f.backend.messages[0].rfind(
-                  "Could not open file \"" + k.file + "  Press any key to continue.", 0),
-              0u)
-        << f.backend.messages[0];
+    ASSERT_EQ(f.notices.texts.size(), 1u) << k.file;
+    EXPECT_EQ(f.notices.texts[0], "Could not open file \"" + k.file);
   }
 }
 
@@ -401,18 +361,18 @@ TEST(FindTransformer, NoneWhenNothingFitsOrTheFileIsMissing) {
   {
     CatalogueFixture f(fixture("nothing_fits"));
     EXPECT_EQ(f.catalogue.find_transformer("T1", 0.5, 2, 100e-6, "h"), nullptr);
-    EXPECT_TRUE(f.backend.messages.empty());
+    EXPECT_TRUE(f.notices.texts.empty());
   }
   {
     CatalogueFixture f(fixture("two_limits"));  // holds no trans.cmp
     EXPECT_EQ(f.catalogue.find_transformer("T1", 0.5, 2, 100e-6, "h"), nullptr);
-    ASSERT_EQ(f.backend.messages.size(), 1u);
-    EXPECT_EQ(f.backend.messages[0].rfind("Could not open file \"trans.cmp  Press", 0), 0u);
+    ASSERT_EQ(f.notices.texts.size(), 1u);
+    EXPECT_EQ(f.notices.texts[0], "Could not open file \"trans.cmp");
   }
 }
 
 TEST(SearchCatalogue, EditedFileIsReadAgainAtTheNextLookUp) {
-  const ScratchDir dir;
+  const test::ScratchDir dir;
   auto write = [&](const std::string& text) {
     std::FILE* out = std::fopen((dir.path / "capgen.cmp").c_str(), "wb");
     ASSERT_TRUE(out);

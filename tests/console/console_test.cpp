@@ -1,26 +1,23 @@
 #include "console/console.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "support/fake_backend.h"
+#include "support/scratch_dir.h"
 
 namespace av {
 namespace {
 
+using test::colours_at;
 using test::TestConsole;
 
 // Colours of the colour scheme, as the table of screen elements gives them.
 constexpr ColourPair kMessage{0, 7}, kStatus{14, 1}, kPressAnyKey{15, 4}, kTextBox{15, 4},
     kWholeScreen{15, 1};
-
-ColourPair colours_at(const TextScreen& s, int col, int row) {
-  return {s.at(col, row).fg, s.at(col, row).bg};
-}
 
 std::string cells(const TextScreen& s, int row, int a, int b) {
   std::string out;
@@ -205,21 +202,38 @@ TEST(Keys, PendingBellRingsBeforeTheRead) {
   EXPECT_EQ(t.backend.bells, 1);
 }
 
-TEST(KeysDeathTest, EscapeAnsweredYesEndsTheProgramWithCodeZero) {
+// What `action` ended the program with; code -1 when it returned instead.
+template <class Action>
+QuitProgram quit_of(Action&& action) {
+  try {
+    action();
+  } catch (const QuitProgram& quit) {
+    return quit;
+  }
+  return {-1, "returned without quitting"};
+}
+
+TEST(Quitting, EscapeAnsweredYesEndsTheProgramWithCodeZero) {
   TestConsole t;
   t.backend.press({key::Esc, 'y'});
-  EXPECT_EXIT(t.con.get_key(), testing::ExitedWithCode(0), "");
+  EXPECT_EQ(quit_of([&] { t.con.get_key(); }).code, 0);
+  EXPECT_EQ(t.backend.restores, 1);
 }
 
-TEST(KeysDeathTest, InputThatRunsOutEndsTheProgramWithCodeThree) {
+TEST(Quitting, InputThatRunsOutEndsTheProgramWithCodeThree) {
   TestConsole t;
-  EXPECT_EXIT(t.con.get_key(), testing::ExitedWithCode(3), "");
+  EXPECT_EQ(quit_of([&] { t.con.get_key(); }).code, 3);
+  TestConsole u;
+  u.backend.press({0});  // an extended key whose scan code never comes
+  EXPECT_EQ(quit_of([&] { u.con.get_key(); }).code, 3);
 }
 
-TEST(KeysDeathTest, QuitRestoresAndReportsOnce) {
+TEST(Quitting, QuitRestoresTheTerminalAndCarriesItsMessage) {
   TestConsole t;
-  EXPECT_EXIT(t.con.quit(0, "Illegal parameter in file: Vq"), testing::ExitedWithCode(0),
-              "Illegal parameter in file: Vq");
+  const QuitProgram quit = quit_of([&] { t.con.quit(0, "Illegal parameter in file: Vq"); });
+  EXPECT_EQ(quit.code, 0);
+  EXPECT_EQ(quit.message, "Illegal parameter in file: Vq");
+  EXPECT_EQ(t.backend.restores, 1);
 }
 
 TEST(Questions, YesNoTakesOnlyYOrNInEitherCase) {
@@ -357,21 +371,10 @@ TEST(Entry, ReadNumberShowsPromptAndBuffer) {
             "Lvalue = 4.7u");
 }
 
-// Runs the body in a fresh temporary directory and goes back afterwards.
+// Runs the body in a scratch directory of its own as the current directory.
 class InTempDir : public testing::Test {
  protected:
-  void SetUp() override {
-    old_ = std::filesystem::current_path();
-    dir_ =
-        std::filesystem::temp_directory_path() / ("av_console_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-  std::filesystem::path old_, dir_;
+  test::InScratchDir here_;
 };
 
 using Startup = InTempDir;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -79,15 +80,15 @@ class FixtureCatalogues {
   fs::path dir;
 };
 
-struct FixtureRig : BuckRig {
-  FixtureRig() { con.data = DataPath({fixtures.dir}); }
-  FixtureCatalogues fixtures;
+// The fixture files come first, so the catalogue can be pointed at them.
+struct FixtureRig : FixtureCatalogues, BuckRig {
+  FixtureRig() : BuckRig(DataPath({dir})) {}
 
   // Inputs, inductor answers, switch check, limit values, parts.
-  void design(const BuckInputs& in, const char* inductor_keys = "Y") {
+  void design(const BuckInputs& in, std::deque<std::string> inductor_answers = {"Y"}) {
     enter(in);
     ASSERT_TRUE(b.check_inputs());
-    backend.type(inductor_keys);
+    engineer.answers = std::move(inductor_answers);
     ASSERT_TRUE(b.design_magnetics());
     ASSERT_TRUE(b.check_switch());
     b.choose_comp();
@@ -198,7 +199,7 @@ TEST(BuckParts, DiscontinuousLooksUpByModeAndInductorSource) {
     // Typed ripple current: L = 29 uH looked up as an exact value at the
     // peak current 0.99734 A.
     FixtureRig rig;
-    rig.design({.ilmax = 0.2}, "NI1\r");
+    rig.design({.ilmax = 0.2}, {"N", "I", "1"});
     ASSERT_EQ(rig.b.continuous, 0);
     EXPECT_NEAR(get_real(*rig.b.components, "L"), 29e-6, 1e-15);
     // cap.cmp: ESR at most 0.050079 Ohm, no lower bound.
@@ -210,7 +211,7 @@ TEST(BuckParts, DiscontinuousLooksUpByModeAndInductorSource) {
     // inductance as an upper bound (33 uH is too large, 27 uH at 0.5 A too weak).
     FixtureRig rig;
     rig.enter({.ilmax = 0.2});
-    rig.backend.type("NI1\r");
+    rig.engineer.answers = {"N", "I", "1"};
     ASSERT_TRUE(rig.b.design_magnetics());
     ASSERT_TRUE(rig.b.check_switch());
     rig.b.choose_comp();
@@ -229,13 +230,13 @@ TEST(BuckParts, CoutWithoutEsrGivesNoRippleAndTheLoopUsesEsrMax) {
   EXPECT_EQ(rig.b.vripple, 0);
   EXPECT_EQ(get_real(*rig.b.limits, "Vripple"), 0);
   rig.b.check_stability();
-  EXPECT_NEAR(rig.b.w_esr, 1 / (390e-6 * 0.13061367278), 1e-3);
+  EXPECT_NEAR(rig.b.loop.w_esr, 1 / (390e-6 * 0.13061367278), 1e-3);
 }
 
 TEST(BuckParts, MissingCatalogueBuildsTheCapacitorFromItsLimits) {
   FixtureRig rig;
-  fs::remove(rig.fixtures.dir / "esrcap.cmp");
-  rig.design({}, "Y ");  // the standard inductor, then a key for "Could not open file"
+  fs::remove(rig.dir / "esrcap.cmp");
+  rig.design({});
   EXPECT_EQ(rig.notices(), std::vector<std::string>{"Could not open file \"esrcap.cmp"});
   ComponentParam* cout = rig.b.components->find_component("Cout");
   EXPECT_NEAR(cout->real()->value, 330e-6, 1e-15);
@@ -245,8 +246,8 @@ TEST(BuckParts, MissingCatalogueBuildsTheCapacitorFromItsLimits) {
   EXPECT_NEAR(property_real(*cout, "Vmax"), 7, 1e-15);  // Int(1.2 * 5 + 1)
   EXPECT_NEAR(rig.b.vripple, 0.06530684 * 0.80128205, 1e-8);
   // A second selection replaces the first.
-  rig.backend.type(" ");
   rig.b.select_components();
+  EXPECT_EQ(rig.notices(), std::vector<std::string>{"Could not open file \"esrcap.cmp"});
   EXPECT_EQ(rig.b.components->count(), 4u);
   const std::vector<std::string> rows = names(*rig.b.limits);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "Vripple"), 1);
@@ -261,11 +262,15 @@ TEST(BuckLoop, WorkedExampleCrossoverAndPhaseMargin) {
   const buck& b = rig.b;
   // Cout 390 uF with 0.09 Ohm, L 270 uH, Rl 5 Ohm, D = 0.283505.
   EXPECT_EQ(b.continuous, 1);
-  EXPECT_NEAR(b.rl, 5, 1e-12);
-  EXPECT_NEAR(b.w_esr, 1 / (390e-6 * 0.09), 1e-6);
-  EXPECT_NEAR(b.w_pole, 2 * std::numbers::pi * 15000, 1e-5);
-  EXPECT_NEAR(b.q_ratio, 0.25, 1e-12);
-  EXPECT_NEAR(b.k_cont, 0.54146809, 1e-8);
+  EXPECT_TRUE(b.loop.continuous);
+  EXPECT_NEAR(b.loop.l, 270e-6, 1e-15);
+  EXPECT_NEAR(b.loop.c_out, 390e-6, 1e-15);
+  EXPECT_NEAR(b.loop.rl, 5, 1e-12);
+  EXPECT_NEAR(b.loop.w_esr, 1 / (390e-6 * 0.09), 1e-6);
+  EXPECT_NEAR(b.loop.w_pole, 2 * std::numbers::pi * 15000, 1e-5);
+  EXPECT_NEAR(b.loop.q_ratio, 0.25, 1e-12);
+  EXPECT_NEAR(b.loop.k_cont, 0.54146809, 1e-8);
+  EXPECT_NEAR(b.loop.dc_gain, 170.5218398, 1e-6);
   EXPECT_NEAR(b.loop_dc_gain, 170.5218398, 1e-6);
   EXPECT_NEAR(get_real(*b.misc, "Crossover Freq"), 8802.7335, 2e-3);
   EXPECT_NEAR(get_real(*b.misc, "Phase margin"), 33.2195056, 1e-4);
@@ -286,7 +291,7 @@ TEST(BuckLoop, LoopGainMatchesTheTransferFunction) {
 
 TEST(BuckLoop, DiscontinuousModel) {
   FixtureRig rig;
-  rig.design({.ilmax = 0.2}, "NI1\r");
+  rig.design({.ilmax = 0.2}, {"N", "I", "1"});
   rig.b.check_stability();
   const buck& b = rig.b;
   // L 29 uH, Cout 680 uF with 0.04 Ohm, Rl 25 Ohm, q 0.25:
@@ -294,8 +299,9 @@ TEST(BuckLoop, DiscontinuousModel) {
   // gain = 20 * 2 * 1.235 * 51 * 0.75 * sqrt(0.75 * 25 / (2 * 29e-6 * 52000))
   //        * k / (0.8 * 5 * 1.75) = 142.631
   EXPECT_EQ(b.continuous, 0);
-  EXPECT_NEAR(b.w_pole, 2 * std::numbers::pi * 10000, 1e-5);
-  EXPECT_NEAR(b.k_disc, 0.21191902, 1e-8);
+  EXPECT_FALSE(b.loop.continuous);
+  EXPECT_NEAR(b.loop.w_pole, 2 * std::numbers::pi * 10000, 1e-5);
+  EXPECT_NEAR(b.loop.k_disc, 0.21191902, 1e-8);
   EXPECT_NEAR(b.loop_dc_gain, 142.63143498, 1e-6);
   const Complex h = b.loop_gain(2000);
   // dc (1 + j w/wesr) / ((1 + j w Rl C 0.75/1.75) (1 + j w/wp))
@@ -337,7 +343,7 @@ TEST(BuckLoss, ThermalCheckInPackageT) {
   FixtureRig rig;
   rig.design({});
   // Package T, no heat sink needed (96.3 C <= 125 C), none fitted.
-  rig.backend.type("TN");
+  rig.engineer.answers = {"T", "N"};
   rig.b.thermal_dialog();
   EXPECT_EQ(rig.b.package, PackageT);
   EXPECT_NEAR(rig.b.theta_ja, 55, 1e-12);
@@ -453,7 +459,7 @@ TEST(BuckEdits, SmallerInductorTurnsTheDesignDiscontinuous) {
 
 TEST(BuckEdits, DiscontinuousDesignMadeContinuousGetsARippleEstimate) {
   FixtureRig rig;
-  rig.design({.ilmax = 0.2}, "NI1\r");
+  rig.design({.ilmax = 0.2}, {"N", "I", "1"});
   ASSERT_EQ(rig.b.continuous, 0);
   ASSERT_EQ(rig.b.est_vin, 0);
   ComponentParam* l = rig.b.components->find_component("L");
@@ -552,7 +558,7 @@ TEST(BuckFile, BodyLinesInOrder) {
 
 TEST(BuckFile, FixedVoltageHasNoDividerLines) {
   FixtureRig rig;
-  rig.design({.vinmin = 15, .vinmax = 30, .vout = 12, .fast = true}, "NL400u\r");
+  rig.design({.vinmin = 15, .vinmax = 30, .vout = 12, .fast = true}, {"N", "L", "400u"});
   const std::vector<std::string> body = body_lines(rig.b);
   ASSERT_EQ(body.size(), 24u);
   EXPECT_EQ(body[2], "fast");
@@ -569,7 +575,7 @@ TEST(BuckFile, SavedDesignReadsBackIdentically) {
     LineWriter first;
     rig.b.save_design(first);
 
-    buck again(rig.con, rig.catalogue);
+    buck again(rig.engineer, rig.catalogue);
     LineReader in("TEST.SAV", first.data());
     std::string keyword;
     ASSERT_TRUE(in.next(keyword));
@@ -598,7 +604,7 @@ TEST(BuckFile, WordsAreReadLeniently) {
   lines[body + 24] = "TRUE ";
   std::string text;
   for (const std::string& l : lines) text += l + "\r\n";
-  buck again(rig.con, rig.catalogue);
+  buck again(rig.engineer, rig.catalogue);
   again.continuous = 1;
   LineReader in("TEST.SAV", text);
   std::string keyword;
@@ -634,7 +640,7 @@ TEST(BuckFile, MalformedBodyIsRefusedWithoutTouchingTheDesign) {
     std::string text;
     for (std::size_t i = 0; i < c.drop_from; ++i)
       text += (c.bad_line != 0 && i == c.bad_line ? std::string("twenty") : lines[i]) + "\r\n";
-    buck again(rig.con, rig.catalogue);
+    buck again(rig.engineer, rig.catalogue);
     LineReader in("TEST.SAV", text);
     std::string keyword;
     in.next(keyword);

@@ -148,11 +148,9 @@ TEST(BuckInputLimits, EachFailingCheckShowsItsMessageInOrder) {
   // clang-format on
   for (const LimitCase& c : cases) {
     BuckRig rig;
-    rig.con.high_voltage_enabled = c.high_voltage;
+    rig.engineer.high_voltage = c.high_voltage;
     rig.enter(c.in);
     rig.notices();
-    // One key for every notice.
-    rig.backend.type(std::string(c.messages.size(), ' '));
     EXPECT_EQ(rig.b.check_inputs(), c.ok) << c.what;
     EXPECT_EQ(rig.notices(), c.messages) << c.what;
   }
@@ -171,10 +169,9 @@ TEST(BuckInputLimits, HighVoltagePartAboveFortyVoltsOnlyWithTheOption) {
   };
   for (const Case& c : cases) {
     BuckRig rig;
-    rig.con.high_voltage_enabled = c.option;
+    rig.engineer.high_voltage = c.option;
     rig.enter({.vinmin = 10, .vinmax = c.vinmax});
     rig.b.hv_option = c.hv_before;
-    rig.backend.type("    ");
     rig.b.check_inputs();
     EXPECT_EQ(rig.b.hv_option, c.hv_after) << c.option << " " << c.vinmax;
   }
@@ -220,12 +217,10 @@ TEST(BuckSwitch, StandardInductorWorkedExampleAndItsNeighbours) {
   for (const SwitchCase& c : cases) {
     BuckRig rig;
     rig.enter(c.in);
-    rig.backend.type(std::string(8, ' '));  // keys for the notices
     rig.b.check_inputs();
     rig.notices();
-    rig.backend.press({'Y'});
+    rig.engineer.answers = {"Y"};
     ASSERT_TRUE(rig.b.design_magnetics()) << c.what;
-    rig.backend.type(" ");
     const bool ok = rig.b.check_switch();
     const buck& b = rig.b;
     EXPECT_EQ(ok, c.ok) << c.what;
@@ -294,7 +289,7 @@ TEST(BuckSwitch, StandardRippleFollowsTheLoadCurrentThresholds) {
   for (const Case& c : cases) {
     BuckRig rig;
     rig.enter({.ilmax = c.ilmax});
-    rig.backend.press({'y'});
+    rig.engineer.answers = {"y"};
     ASSERT_TRUE(rig.b.design_magnetics());
     EXPECT_NEAR(rig.b.ripple, c.ripple, 1e-12) << c.ilmax;
     EXPECT_NEAR(rig.b.inductance, c.inductance, 1e-12) << c.ilmax;
@@ -306,7 +301,7 @@ TEST(BuckSwitch, TypedInductanceIsKeptAsTyped) {
   rig.enter({});
   // 100.4 uH is not rounded; ripple 75 / (100.4e-6 * 1.04e6) = 0.71829 A is
   // below 2 * Ilmax, so the continuous duty 5.5 / 19.4 applies.
-  rig.backend.type("NL100.4u\r");
+  rig.engineer.answers = {"N", "L", "100.4u"};
   ASSERT_TRUE(rig.b.design_magnetics());
   const buck& b = rig.b;
   EXPECT_NEAR(b.inductance, 100.4e-6, 1e-15);
@@ -322,7 +317,7 @@ TEST(BuckSwitch, TypedInductanceMustBePositive) {
   BuckRig rig;
   rig.enter({});
   rig.notices();
-  rig.backend.type("nl-5u\r 0\r 47u\r");
+  rig.engineer.answers = {"n", "l", "-5u", "0", "47u"};
   ASSERT_TRUE(rig.b.design_magnetics());
   EXPECT_EQ(rig.notices(),
             (std::vector<std::string>{"Inductance must be > 0", "Inductance must be > 0"}));
@@ -334,7 +329,7 @@ TEST(BuckSwitch, TypedSmallInductanceIsDiscontinuous) {
   rig.enter({.ilmax = 0.2});
   // ripple 75 / (10e-6 * 1.04e6) = 7.2115 A > 2 * 0.2 A: discontinuous duty
   // 7.2115 * 10e-6 * 52000 / (20 - 5 - 1.1) = 0.26978
-  rig.backend.type("NL10u\r");
+  rig.engineer.answers = {"N", "L", "10u"};
   ASSERT_TRUE(rig.b.design_magnetics());
   EXPECT_NEAR(rig.b.ripple, 7.21153846, 1e-7);
   EXPECT_NEAR(rig.b.duty, 0.26978417, 1e-8);
@@ -347,7 +342,7 @@ TEST(BuckSwitch, TypedRippleCurrentIsAskedUntilInRange) {
   BuckRig rig;
   rig.enter({.ilmax = 0.2});
   rig.notices();
-  rig.backend.type("ni4\r 0\r -1\r 1\r");
+  rig.engineer.answers = {"n", "i", "4", "0", "-1", "1"};
   ASSERT_TRUE(rig.b.design_magnetics());
   EXPECT_EQ(rig.notices(),
             (std::vector<std::string>{"Ripple current must be <= 3.5A",
@@ -378,7 +373,7 @@ TEST(BuckSwitch, TypedRippleCurrentContinuous) {
   BuckRig rig;
   rig.enter({});
   // 0.5 A <= 2 * 1 A: L = 75 / (0.5 * 1.04e6) = 144.23 uH -> 144 uH
-  rig.backend.type("NI500m\r");
+  rig.engineer.answers = {"N", "I", "500m"};
   ASSERT_TRUE(rig.b.design_magnetics());
   EXPECT_NEAR(rig.b.inductance, 144e-6, 1e-12);
   EXPECT_NEAR(rig.b.duty, 0.28350515, 1e-8);

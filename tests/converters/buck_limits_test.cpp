@@ -1,6 +1,7 @@
 // The buck's limit values: output capacitance, ESR window, ripple estimate,
 // feedback divider and input capacitance. Expected values come from a short
 // script evaluating the design formulas independently of the program.
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace {
 struct LimitsCase {
   const char* what;
   BuckInputs in;
-  const char* inductor_keys;  // answers to the inductor questions
+  std::deque<std::string> inductor_answers;  // answers to the inductor questions
   int chip;
   int continuous;
   double gain;
@@ -31,27 +32,27 @@ const std::vector<std::string> kContinuousAdj = {"L",      "Mode", "Iswpeak", "C
 const LimitsCase kCases[] = {
     // k = exp(-2.302 (0.55 - 0.28351)) = 0.54147; Cout from the formula
     // 128.0 uF is raised to the 330 uF floor; w = 46401 rad/s.
-    {"worked example", {}, "Y", VR6610, 1, 51, 330e-6, 0.13061367, 0.06530684, 10, 0.80128205,
+    {"worked example", {}, {"Y"}, VR6610, 1, 51, 330e-6, 0.13061367, 0.06530684, 10, 0.80128205,
      0.10465839, 0, 47e-6, kContinuousFixed},
-    {"1.2 A on the VR6630", {.ilmax = 1.2}, "Y", VR6630, 1, 51, 330e-6, 0.11923342, 0.05961671,
+    {"1.2 A on the VR6630", {.ilmax = 1.2}, {"Y"}, VR6630, 1, 51, 330e-6, 0.11923342, 0.05961671,
      10, 0.96153846, 0.11464752, 0, 100e-6, kContinuousFixed},
-    {"0.4 A on the VR6605", {.ilmax = 0.4}, "Y", VR6605, 1, 51, 330e-6, 0.14603053, 0.07301526,
+    {"0.4 A on the VR6605", {.ilmax = 0.4}, {"Y"}, VR6605, 1, 51, 330e-6, 0.14603053, 0.07301526,
      10, 0.64102564, 0.09360931, 0, 22e-6, kContinuousFixed},
     // -ADJ: R1 = (3.3 / 1.235 - 1) * 2000
-    {"3.3 V adjustable", {.vout = 3.3}, "Y", VR6610, 1, 51, 330e-6, 0.10079638, 0.05039819, 6.6,
+    {"3.3 V adjustable", {.vout = 3.3}, {"Y"}, VR6610, 1, 51, 330e-6, 0.10079638, 0.05039819, 6.6,
      0.71707953, 0.07227902, 3344.12955466, 47e-6, kContinuousAdj},
     // -12: G = 74, est_vin = 2 * 12 = 24 <= 30
-    {"12 V fixed", {.vinmin = 15, .vinmax = 30, .vout = 12}, "Y", VR6610, 1, 74, 330e-6,
+    {"12 V fixed", {.vinmin = 15, .vinmax = 30, .vout = 12}, {"Y"}, VR6610, 1, 74, 330e-6,
      0.16166603, 0.08083301, 24, 0.99900100, 0.16150452, 0, 47e-6, kContinuousFixed},
     // A typed 30 uH: the formula gives 1268 uF, above the floor.
-    {"small typed inductor", {.vout = 3.3}, "NL30u\r", VR6630, 1, 51, 1.26790904e-3, 0.0211705352,
+    {"small typed inductor", {.vout = 3.3}, {"N", "L", "30u"}, VR6630, 1, 51, 1.26790904e-3, 0.0211705352,
      0.0105852676, 6.6, 4.23076923, 0.08956765, 3344.12955466, 100e-6, kContinuousAdj},
     // D = 8.5 / 11.4 >= 0.55 gives k = 1; est_vin = Vinmax as 2 * 8 > 12.
-    {"high duty cycle", {.vinmin = 10, .vinmax = 12, .vout = 8}, "NL20u\r", VR6630, 1, 51,
+    {"high duty cycle", {.vinmin = 10, .vinmax = 12, .vout = 8}, {"N", "L", "20u"}, VR6630, 1, 51,
      1.06362439e-3, 0.0252366466, 0.0126183233, 12, 5.76923077, 0.14559604, 10955.46558704, 100e-6,
      kContinuousAdj},
     // Discontinuous: 29 uH at 0.2 A; m = 0.10027, k = 0.21192, v = 0.099734.
-    {"discontinuous", {.ilmax = 0.2}, "NI1\r", VR6610, 0, 51, 4.23741637e-4, 0.05007912, 0, 0,
+    {"discontinuous", {.ilmax = 0.2}, {"N", "I", "1"}, VR6610, 0, 51, 4.23741637e-4, 0.05007912, 0, 0,
      1.28756551, 0.06448015, 0, 47e-6, {"L", "Mode", "Cout", "ESRmax", "Cin"}},
 };
 // clang-format on
@@ -61,7 +62,7 @@ TEST(BuckLimits, ChooseCompGivesTheLimitValues) {
     BuckRig rig;
     rig.enter(c.in);
     ASSERT_TRUE(rig.b.check_inputs()) << c.what;
-    rig.backend.type(c.inductor_keys);
+    rig.engineer.answers = c.inductor_answers;
     ASSERT_TRUE(rig.b.design_magnetics()) << c.what;
     ASSERT_TRUE(rig.b.check_switch()) << c.what;
     rig.b.choose_comp();
@@ -148,7 +149,7 @@ TEST(BuckLimits, RowsCarryTheirUnitsChecksRelationsAndHelp) {
 TEST(BuckLimits, DiscontinuousShowsZeroMinimumEsrOnlyInMisc) {
   BuckRig rig;
   rig.enter({.ilmax = 0.2});
-  rig.backend.type("NI1\r");
+  rig.engineer.answers = {"N", "I", "1"};
   ASSERT_TRUE(rig.b.design_magnetics());
   ASSERT_TRUE(rig.b.check_switch());
   rig.b.choose_comp();
@@ -162,7 +163,6 @@ TEST(BuckLimits, ImpossibleChipIsReportedAndLeavesCinAlone) {
   rig.b.chip = VR6650;  // not a buck regulator
   rig.b.cin_min = 33e-6;
   rig.notices();
-  rig.backend.type(" ");
   rig.b.choose_comp();
   EXPECT_EQ(rig.notices(), std::vector<std::string>{"Illegal chip type in choose_comp."});
   EXPECT_DOUBLE_EQ(rig.b.cin_min, 33e-6);

@@ -1,6 +1,6 @@
 #pragma once
-// A buck converter on a scripted console, with the shipped catalogues, and
-// a record of every press-any-key notice it showed.
+// A buck converter answered from a table, with the shipped catalogues or
+// others, and the notices it showed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,21 +8,10 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
-#include "console/console.h"
 #include "converters/buck/buck.h"
-#include "support/fake_backend.h"
+#include "converters/table_engineer.h"
 
 namespace av::test {
-
-// Keeps the message line as it stood at every key read.
-class RecordingBackend : public FakeBackend {
- public:
-  int read_key(const TextScreen& screen) override {
-    message_lines.push_back(screen.row_utf8(1));
-    return FakeBackend::read_key(screen);
-  }
-  std::vector<std::string> message_lines;
-};
 
 struct BuckInputs {
   double vinmin = 7, vinmax = 20, vout = 5, ilmax = 1;
@@ -30,18 +19,18 @@ struct BuckInputs {
   double tamax = 50, tamin = 0;
 };
 
-struct BuckRig {
-  BuckRig() { con.high_voltage_enabled = false; }
+// The catalogues an installation ships.
+inline DataPath shipped_catalogues() { return DataPath({std::string(AV_SOURCE_DIR) + "/data"}); }
 
-  RecordingBackend backend;
-  PrinterChannel printer{""};
-  Console con{backend, ColourTable::colour(), printer,
-              DataPath({std::string(AV_SOURCE_DIR) + "/data"})};
-  Catalogue catalogue{con};
-  buck b{con, catalogue};
+struct BuckRig {
+  explicit BuckRig(DataPath data = shipped_catalogues()) : catalogue(std::move(data), engineer) {}
+
+  TableEngineer engineer;
+  Catalogue catalogue;
+  buck b{engineer, catalogue};
 
   // Puts the values into the input column and runs edit_inputs (the editor
-  // is left at once with END).
+  // is left at once, changing nothing).
   void enter(const BuckInputs& in) {
     set_real(*b.inputs, "Vinmin", in.vinmin);
     set_real(*b.inputs, "Vinmax", in.vinmax);
@@ -50,21 +39,14 @@ struct BuckRig {
     set_real(*b.inputs, "Vout", in.vout);
     set_real(*b.inputs, "Ilmax", in.ilmax);
     b.inputs->find("Diode")->boolean()->current = in.fast ? 'F' : 'S';
-    backend.press({key::End});
     b.edit_inputs();
   }
 
-  // The notices shown with press_any_key since the last call, without the
-  // "  Press any key to continue." tail.
+  // The notices shown with press_any_key since the last call; the record is
+  // cleared.
   std::vector<std::string> notices() {
-    static constexpr std::string_view tail = "  Press any key to continue.";
-    std::vector<std::string> out;
-    for (const std::string& line : backend.message_lines) {
-      if (line.size() >= tail.size() &&
-          line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
-        out.push_back(line.substr(0, line.size() - tail.size()));
-    }
-    backend.message_lines.clear();
+    std::vector<std::string> out = engineer.notices();
+    engineer.clear_record();
     return out;
   }
 
@@ -73,7 +55,7 @@ struct BuckRig {
   bool design_standard(const BuckInputs& in) {
     enter(in);
     EXPECT_TRUE(b.check_inputs());
-    backend.type("Y");
+    engineer.answers = {"Y"};
     EXPECT_TRUE(b.design_magnetics());
     return b.check_switch();
   }

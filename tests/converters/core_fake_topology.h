@@ -1,37 +1,26 @@
 #pragma once
 // A stand-in topology for testing the converter core: every step's result,
 // the loop gain and the dissipation are set by the test, and the design steps
-// leave a trace. Also a console rig that records the screen at every key read.
+// leave a trace. Also a rig that answers its questions from a table, and
+// helpers that read the record the table keeps.
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/catalogue.h"
 #include "converters/power_supply.h"
-#include "support/fake_backend.h"
+#include "converters/table_engineer.h"
 
 namespace av::test::core {
 
-// Records the message line and the whole screen each time a key is read, so
-// a test sees every press_any_key text and every box that was waited on.
-class ScreenRecordingBackend : public FakeBackend {
- public:
-  using FakeBackend::FakeBackend;
-  int read_key(const TextScreen& screen) override {
-    message_lines.push_back(screen.row_utf8(1));
-    const int k = FakeBackend::read_key(screen);
-    screens.push_back(last_screen_text);
-    return k;
-  }
-  std::vector<std::string> message_lines;
-  std::vector<std::string> screens;
-};
-
 class FakeTopology : public power_supply {
  public:
-  FakeTopology(Console& con, Catalogue& catalogue) : power_supply(con, catalogue) {
+  FakeTopology(Engineer& engineer_, Catalogue& catalogue_) : power_supply(engineer_, catalogue_) {
     topology_name = "Fake";
   }
 
@@ -99,30 +88,45 @@ class FakeTopology : public power_supply {
   }
 };
 
-// A console over a recording back end, a catalogue and one fake design.
+// Distinct colours for the three columns, so a test can tell which column a
+// list was laid out for.
+inline ColumnLayout test_layout(int rows) {
+  return {rows, {Yellow, Blue}, {White, Red}, {LightCyan, Green}};
+}
+
+// A table of answers, a catalogue and one fake design; no console.
 struct CoreRig {
   explicit CoreRig(int rows = 25)
-      : backend(rows),
-        printer(""),
-        con(backend, ColourTable::colour(), printer),
-        catalogue(con),
-        ps(con, catalogue) {}
-  ScreenRecordingBackend backend;
-  PrinterChannel printer;
-  Console con;
+      : engineer(test_layout(rows)), catalogue(DataPath(), engineer), ps(engineer, catalogue) {}
+  TableEngineer engineer;
   Catalogue catalogue;
   FakeTopology ps;
 
-  // Characters of the screen from (x, y) on, `n` of them (plain ASCII cells).
-  std::string text_at(int x, int y, int n) const {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += static_cast<char>(con.screen.at(x + i, y).ch);
-    return s;
+  // The events of one kind, in order.
+  std::vector<TableEngineer::Event> of_kind(TableEngineer::Event::Kind kind) const {
+    std::vector<TableEngineer::Event> out;
+    for (const TableEngineer::Event& e : engineer.events)
+      if (e.kind == kind) out.push_back(e);
+    return out;
   }
-  bool screen_has(const std::string& text) const {
-    for (int r = 1; r <= con.rows; ++r)
-      if (con.screen.row_utf8(r).find(text) != std::string::npos) return true;
+  // The text of every box shown, in order.
+  std::vector<std::string> boxes() const {
+    std::vector<std::string> out;
+    for (const TableEngineer::Event& e : of_kind(TableEngineer::Event::Kind::Box))
+      out.push_back(e.text);
+    return out;
+  }
+  // Whether a box that was shown holds `text`.
+  bool box_has(std::string_view text) const {
+    for (const std::string& box : boxes())
+      if (box.find(text) != std::string::npos) return true;
     return false;
+  }
+  // Every answer was used and no question went without one.
+  void expect_answers_used() const {
+    EXPECT_TRUE(engineer.answers.empty()) << engineer.answers.size() << " answers left";
+    EXPECT_TRUE(engineer.unanswered.empty())
+        << "unanswered: " << (engineer.unanswered.empty() ? "" : engineer.unanswered.front());
   }
 };
 

@@ -1,5 +1,5 @@
 // The converter object: its common inputs, the design template, the common
-// input checks, chip names, the common part of a design file and the header.
+// input checks, chip names and the common part of a design file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,8 +9,6 @@
 
 namespace av::test::core {
 namespace {
-
-const std::string kPress = "  Press any key to continue.";
 
 TEST(CorePowerSupply, ConstructorBuildsTheFourCommonInputsAndEmptyResultLists) {
   CoreRig rig(30);
@@ -46,25 +44,27 @@ TEST(CorePowerSupply, ConstructorBuildsTheFourCommonInputsAndEmptyResultLists) {
     EXPECT_EQ(p.y, 5 + static_cast<int>(i));
   }
 
+  // Each list takes the colours of its column from the engineer's layout.
+  const ColumnLayout layout = test_layout(30);
   struct Window {
     const ParamList* list;
     int x1, x2;
-    Role role;
+    ColourPair colours;
     const char* prompt;
   };
   const Window windows[] = {
-      {ps.inputs.get(), 2, 27, Role::InputList, kInputPrompt},
-      {ps.limits.get(), 28, 53, Role::LimitList, kInputPrompt},
-      {ps.components.get(), 54, 79, Role::ComponentList, kComponentPrompt},
-      {ps.misc.get(), 28, 53, Role::LimitList, kInputPrompt},
+      {ps.inputs.get(), 2, 27, layout.inputs, kInputPrompt},
+      {ps.limits.get(), 28, 53, layout.limits, kInputPrompt},
+      {ps.components.get(), 54, 79, layout.components, kComponentPrompt},
+      {ps.misc.get(), 28, 53, layout.limits, kInputPrompt},
   };
   for (const Window& w : windows) {
     EXPECT_EQ(w.list->x1, w.x1);
     EXPECT_EQ(w.list->x2, w.x2);
     EXPECT_EQ(w.list->y1, 5);
     EXPECT_EQ(w.list->y2, 28);  // rows - 2
-    EXPECT_EQ(w.list->fg, rig.con.colours[w.role].fg);
-    EXPECT_EQ(w.list->bg, rig.con.colours[w.role].bg);
+    EXPECT_EQ(w.list->fg, w.colours.fg);
+    EXPECT_EQ(w.list->bg, w.colours.bg);
     EXPECT_EQ(w.list->prompt, w.prompt);
   }
   EXPECT_EQ(std::string(kInputPrompt),
@@ -85,11 +85,18 @@ struct InputCase {
   const char* label;
   double vinmin, vinmax, tamin, tamax;
   bool ok;
-  std::vector<std::string> messages;  // message line at each key read
+  std::vector<std::string> notices;  // in order; "" waits under the warning box
   bool low_temperature_box;
 };
 
 const std::string kMilitary = "Note that the military temp range part is required.";
+const std::string kLowTemperatureWarning =
+    "WARNING: At ambient temperatures below 0degC, the ESR of some\n"
+    "capacitor types may increase substantially, reducing the\n"
+    "stability of the regulator.  Please consult the capacitor\n"
+    "manufacturer's datasheet to ensure the Limit Values will be\n"
+    "met over the full temperature range.  More information is\n"
+    "available in the file README.DOC, section 4.4.1.";
 
 class CommonInputChecks : public ::testing::TestWithParam<InputCase> {};
 
@@ -100,57 +107,48 @@ TEST_P(CommonInputChecks, RunsEveryCheckAndShowsEachMessageInOrder) {
   rig.ps.vinmax = c.vinmax;
   rig.ps.tamin = c.tamin;
   rig.ps.tamax = c.tamax;
-  rig.backend.type(std::string(c.messages.size(), ' '));
 
   EXPECT_EQ(rig.ps.common_input_checks(), c.ok);
-  EXPECT_EQ(rig.backend.message_lines, c.messages);
-  EXPECT_TRUE(rig.backend.keys.empty());
+  EXPECT_EQ(rig.engineer.notices(), c.notices);
+  EXPECT_TRUE(rig.engineer.unanswered.empty());  // nothing is asked
 
-  bool box_seen = false;
-  for (const std::string& s : rig.backend.screens)
-    if (s.find("WARNING: At ambient temperatures below 0degC, the ESR of some") !=
-        std::string::npos)
-      box_seen = true;
-  EXPECT_EQ(box_seen, c.low_temperature_box);
+  const std::vector<std::string> boxes = rig.boxes();
   if (c.low_temperature_box) {
-    const std::string& last = rig.backend.screens.back();
-    for (const char* line : {"capacitor types may increase substantially, reducing the",
-                             "stability of the regulator.  Please consult the capacitor",
-                             "manufacturer's datasheet to ensure the Limit Values will be",
-                             "met over the full temperature range.  More information is",
-                             "available in the file README.DOC, section 4.4.1."})
-      EXPECT_NE(last.find(line), std::string::npos) << line;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], kLowTemperatureWarning);
+    // The box stands while the last notice waits.
+    const auto& events = rig.engineer.events;
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[events.size() - 2].kind, TableEngineer::Event::Kind::Box);
+    EXPECT_EQ(events.back().kind, TableEngineer::Event::Kind::Notice);
+    EXPECT_EQ(events.back().text, "");
+  } else {
+    EXPECT_TRUE(boxes.empty());
   }
-  // Whatever box was shown has been painted over by the lists again.
-  EXPECT_FALSE(rig.screen_has("WARNING"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CommonInputChecks,
     ::testing::Values(
         InputCase{"plain", 10, 20, 0, 85, true, {}, false},
-        InputCase{"vin_equal", 10, 10, 0, 85, false, {"Vinmin must be < Vinmax" + kPress}, false},
+        InputCase{"vin_equal", 10, 10, 0, 85, false, {"Vinmin must be < Vinmax"}, false},
         InputCase{"ta_equal", 10, 20, 25, 25, true, {}, false},
-        InputCase{
-            "tamin_above_tamax", 10, 20, 30, 25, false, {"Tamin must be <= Tamax" + kPress}, false},
-        InputCase{"tamin_minus55", 10, 20, -55, 85, true, {kMilitary + kPress, kPress}, true},
-        InputCase{"tamin_minus41", 10, 20, -41, 85, true, {kMilitary + kPress, kPress}, true},
-        InputCase{"tamin_minus40", 10, 20, -40, 85, true, {kPress}, true},
-        InputCase{"tamin_just_below_0", 10, 20, -0.5, 85, true, {kPress}, true},
-        InputCase{
-            "tamin_minus60", 10, 20, -60, 85, false, {"Tamin must be > -55C" + kPress}, false},
-        InputCase{"tamax_150", 10, 20, 25, 150, true, {kMilitary + kPress}, false},
+        InputCase{"tamin_above_tamax", 10, 20, 30, 25, false, {"Tamin must be <= Tamax"}, false},
+        InputCase{"tamin_minus55", 10, 20, -55, 85, true, {kMilitary, ""}, true},
+        InputCase{"tamin_minus41", 10, 20, -41, 85, true, {kMilitary, ""}, true},
+        InputCase{"tamin_minus40", 10, 20, -40, 85, true, {""}, true},
+        InputCase{"tamin_just_below_0", 10, 20, -0.5, 85, true, {""}, true},
+        InputCase{"tamin_minus60", 10, 20, -60, 85, false, {"Tamin must be > -55C"}, false},
+        InputCase{"tamax_150", 10, 20, 25, 150, true, {kMilitary}, false},
         InputCase{"tamax_125", 10, 20, 25, 125, true, {}, false},
-        InputCase{
-            "tamax_above_150", 10, 20, 25, 150.5, false, {"Tamax must be < 150 C" + kPress}, false},
+        InputCase{"tamax_above_150", 10, 20, 25, 150.5, false, {"Tamax must be < 150 C"}, false},
         InputCase{"several",
                   20,
                   10,
                   -60,
                   -70,
                   false,
-                  {"Vinmin must be < Vinmax" + kPress, "Tamin must be <= Tamax" + kPress,
-                   "Tamin must be > -55C" + kPress},
+                  {"Vinmin must be < Vinmax", "Tamin must be <= Tamax", "Tamin must be > -55C"},
                   false},
         InputCase{"several_hot",
                   12,
@@ -158,8 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                   160,
                   155,
                   false,
-                  {"Vinmin must be < Vinmax" + kPress, "Tamin must be <= Tamax" + kPress,
-                   "Tamax must be < 150 C" + kPress},
+                  {"Vinmin must be < Vinmax", "Tamin must be <= Tamax", "Tamax must be < 150 C"},
                   false},
         InputCase{"failure_and_notices",
                   20,
@@ -167,9 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
                   -50,
                   130,
                   false,
-                  {"Vinmin must be < Vinmax" + kPress, kMilitary + kPress, kPress},
+                  {"Vinmin must be < Vinmax", kMilitary, ""},
                   true}),
-    [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<InputCase>& test) { return std::string(test.param.label); });
 
 TEST(CorePowerSupply, MilitaryPartBoundaries) {
   CoreRig rig;
@@ -201,30 +198,15 @@ TEST(CoreChipName, BuiltFromChipVoltageOptionPackageAndSuffix) {
       {VR4410, 0, PackageK, Suffix15, "VR4410K-15", {}},
       {VR6630, 1, PackageT, Suffix5, "VR6630HVT-5", {}},
       {VR4430, 0, PackageK, SuffixADJ, "VR4430K-ADJ", {}},
-      {6,
-       0,
-       PackageT,
-       SuffixADJ,
-       "T-ADJ",
-       {"Illegal chip type in function get_chip_name." + kPress}},
+      {6, 0, PackageT, SuffixADJ, "T-ADJ", {"Illegal chip type in function get_chip_name."}},
       {VR6610,
        2,
        PackageT,
        SuffixADJ,
        "VR6610T-ADJ",
-       {"Illegal chip voltage option in function get_chip_name." + kPress}},
-      {VR6610,
-       0,
-       4,
-       Suffix5,
-       "VR6610-5",
-       {"Illegal package type in function get_chip_name." + kPress}},
-      {VR6610,
-       0,
-       PackageN,
-       4,
-       "VR6610N",
-       {"Illegal suffix type in function get_chip_name." + kPress}},
+       {"Illegal chip voltage option in function get_chip_name."}},
+      {VR6610, 0, 4, Suffix5, "VR6610-5", {"Illegal package type in function get_chip_name."}},
+      {VR6610, 0, PackageN, 4, "VR6610N", {"Illegal suffix type in function get_chip_name."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -233,12 +215,8 @@ TEST(CoreChipName, BuiltFromChipVoltageOptionPackageAndSuffix) {
     rig.ps.hv_option = c.hv;
     rig.ps.package = c.package;
     rig.ps.suffix = c.suffix;
-    rig.backend.type(std::string(c.messages.size(), ' '));
     EXPECT_EQ(rig.ps.get_chip_name(), c.name);
-    // The message line holds the first 80 characters of a longer notice.
-    std::vector<std::string> row1;
-    for (const std::string& m : c.messages) row1.push_back(m.substr(0, 80));
-    EXPECT_EQ(rig.backend.message_lines, row1);
+    EXPECT_EQ(rig.engineer.notices(), c.messages);
   }
 }
 
@@ -248,9 +226,9 @@ TEST(CoreChipName, LoadParsesTheLineAndLeavesIllegalPiecesUnchanged) {
     int chip, hv, package, suffix;  // expected; the start is 9, 9, 9, 9
     std::vector<std::string> messages;
   };
-  const std::string chip_msg = "Illegal chip kind in load_chip_name." + kPress;
-  const std::string package_msg = "Illegal package type in load_chip_name." + kPress;
-  const std::string suffix_msg = "Illegal suffix in load_chip_name." + kPress;
+  const std::string chip_msg = "Illegal chip kind in load_chip_name.";
+  const std::string package_msg = "Illegal package type in load_chip_name.";
+  const std::string suffix_msg = "Illegal suffix in load_chip_name.";
   const Case cases[] = {
       {"VR6650HVN-12", VR6650, 1, PackageN, Suffix12, {}},
       {"VR6610T-ADJ", VR6610, 0, PackageT, SuffixADJ, {}},
@@ -273,13 +251,12 @@ TEST(CoreChipName, LoadParsesTheLineAndLeavesIllegalPiecesUnchanged) {
     SCOPED_TRACE(c.line);
     CoreRig rig;
     rig.ps.chip = rig.ps.hv_option = rig.ps.package = rig.ps.suffix = 9;
-    rig.backend.type(std::string(c.messages.size(), ' '));
     rig.ps.load_chip_name(c.line);
     EXPECT_EQ(rig.ps.chip, c.chip);
     EXPECT_EQ(rig.ps.hv_option, c.hv);
     EXPECT_EQ(rig.ps.package, c.package);
     EXPECT_EQ(rig.ps.suffix, c.suffix);
-    EXPECT_EQ(rig.backend.message_lines, c.messages);
+    EXPECT_EQ(rig.engineer.notices(), c.messages);
   }
 }
 
@@ -302,7 +279,7 @@ TEST(CoreChipName, EveryLegalNameReadsBackToTheSameChipAndIsWrittenIdentically) 
           EXPECT_EQ(rig.ps.suffix, suffix) << name;
           EXPECT_EQ(rig.ps.get_chip_name(), name);
         }
-  EXPECT_TRUE(rig.backend.message_lines.empty());
+  EXPECT_TRUE(rig.engineer.events.empty());
 }
 
 TEST(CoreChipName, RegulatorPartCarriesTheChipName) {
@@ -360,7 +337,7 @@ TEST(CoreDesignFile, CommonPartReadsBackWhatItWroteBitForBit) {
   EXPECT_NE(saved.find("\r\nVR6650HVN-12\r\n"), std::string::npos);
   EXPECT_EQ(saved.substr(saved.size() - 14), "VR6650HVN-12\r\n");
 
-  FakeTopology loaded(rig.con, rig.catalogue);
+  FakeTopology loaded(rig.engineer, rig.catalogue);
   LineReader r("TEST.SAV", saved);
   std::string keyword;
   ASSERT_TRUE(r.next(keyword));
@@ -383,7 +360,7 @@ TEST(CoreDesignFile, CommonPartReadsBackWhatItWroteBitForBit) {
   LineWriter again;
   loaded.save_design(again);
   EXPECT_EQ(again.data(), saved);
-  EXPECT_TRUE(rig.backend.message_lines.empty());
+  EXPECT_TRUE(rig.engineer.events.empty());
 }
 
 TEST(CoreDesignFile, LoadingStopsAtTheFirstFailure) {
@@ -398,7 +375,7 @@ TEST(CoreDesignFile, LoadingStopsAtTheFirstFailure) {
     // is read.
     std::string bad = saved;
     bad.replace(0, 6, "Vinmix");
-    FakeTopology loaded(rig.con, rig.catalogue);
+    FakeTopology loaded(rig.engineer, rig.catalogue);
     LineReader r("BAD.SAV", bad);
     loaded.load_common(r);
     EXPECT_TRUE(r.failed());
@@ -411,7 +388,7 @@ TEST(CoreDesignFile, LoadingStopsAtTheFirstFailure) {
     // Cut inside the component list.
     const std::size_t cut = saved.find("UPL1C471");
     ASSERT_NE(cut, std::string::npos);
-    FakeTopology loaded(rig.con, rig.catalogue);
+    FakeTopology loaded(rig.engineer, rig.catalogue);
     LineReader r("CUT.SAV", saved.substr(0, cut));
     loaded.load_common(r);
     EXPECT_TRUE(r.failed());
@@ -420,7 +397,7 @@ TEST(CoreDesignFile, LoadingStopsAtTheFirstFailure) {
     EXPECT_EQ(loaded.regulator_part, nullptr);
     EXPECT_EQ(loaded.chip, VR6610);  // the chip line was never reached
   }
-  EXPECT_TRUE(rig.backend.message_lines.empty());
+  EXPECT_TRUE(rig.engineer.events.empty());
 }
 
 TEST(CoreDesignFile, SavedBeforeComponentsWereSelectedStillHasARegulatorEntry) {
@@ -428,7 +405,7 @@ TEST(CoreDesignFile, SavedBeforeComponentsWereSelectedStillHasARegulatorEntry) {
   ASSERT_EQ(rig.ps.regulator_part, nullptr);
   LineWriter w;
   rig.ps.save_common(w);
-  FakeTopology loaded(rig.con, rig.catalogue);
+  FakeTopology loaded(rig.engineer, rig.catalogue);
   LineReader r("NEW.SAV", w.data());
   loaded.load_common(r);
   ASSERT_FALSE(r.failed()) << r.error();
@@ -444,15 +421,6 @@ TEST(CoreDesign, RestartsFromEmptyResultListsWhenMagneticsAreRejectedTwice) {
   CoreRig rig;
   FakeTopology& ps = rig.ps;
   ps.magnetics_ok = {false, false};
-  // Something left on screen in the limit and component columns.
-  std::vector<bool> columns_clear;
-  ps.on_edit_inputs = [&] {
-    columns_clear.push_back(rig.text_at(30, 6, 4) == "    " && rig.text_at(60, 6, 4) == "    ");
-    rig.con.screen.goto_xy(30, 6);
-    rig.con.screen.write("JUNK");
-    rig.con.screen.goto_xy(60, 6);
-    rig.con.screen.write("JUNK");
-  };
   ps.limits->add("Stale", std::make_unique<RealValue>(1, "V", appfunction::af_pos), "");
 
   ps.design();
@@ -470,7 +438,6 @@ TEST(CoreDesign, RestartsFromEmptyResultListsWhenMagneticsAreRejectedTwice) {
     EXPECT_EQ(c.components, 0u);
     EXPECT_EQ(c.misc, 0u);
   }
-  EXPECT_EQ(columns_clear, (std::vector<bool>{true, true, true}));
   // Only the last pass's rows are left.
   ASSERT_EQ(ps.limits->count(), 2u);
   EXPECT_EQ(ps.limits->items()[0]->name, "L");
@@ -498,36 +465,6 @@ TEST(CoreDesign, StaysOnTheInputsUntilTheyPassAndRestartsOnEveryLaterRejection) 
   // Within a pass the lists are not renewed: the inner loop keeps them.
   ASSERT_EQ(ps.lists_at_edit_inputs.size(), 5u);
   for (const auto& c : ps.lists_at_edit_inputs) EXPECT_EQ(c.limits, 0u);
-}
-
-// ---------------------------------------------------------------------------
-// the three-column screen frame
-
-TEST(CoreScreen, HeaderFramesTheScreenAndShowsTheDesignName) {
-  for (int rows : {25, 30}) {
-    SCOPED_TRACE(rows);
-    CoreRig rig(rows);
-    rig.ps.topology_name = "Buck Boost";
-    rig.con.screen.goto_xy(75, rows);
-    rig.con.screen.write("xxx");
-    rig.ps.show_header();
-    const TextScreen& s = rig.con.screen;
-    EXPECT_EQ(s.at(1, 2).ch, 201);
-    EXPECT_EQ(s.at(80, 2).ch, 187);
-    EXPECT_EQ(s.at(1, rows - 1).ch, 200);
-    EXPECT_EQ(s.at(80, rows - 1).ch, 188);
-    EXPECT_EQ(s.at(1, rows - 2).ch, 186);
-    EXPECT_EQ(rig.text_at(2, 3, 73),
-              "     Input Parameters            Limit Values            Component Values");
-    const ColourPair header = rig.con.colours[Role::Header];
-    EXPECT_EQ(s.at(10, 3).fg, header.fg);
-    EXPECT_EQ(s.at(10, 3).bg, header.bg);
-    EXPECT_EQ(rig.text_at(69, rows, 12), " Buck Boost ");
-    const ColourPair name = rig.con.colours[Role::DesignName];
-    EXPECT_EQ(s.at(70, rows).fg, name.fg);
-    EXPECT_EQ(s.at(70, rows).bg, name.bg);
-    EXPECT_EQ(s.at(80, rows).bg, name.bg);  // cleared to the end of the row
-  }
 }
 
 }  // namespace

@@ -13,7 +13,6 @@ namespace av::test::core {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-const std::string kPress = "  Press any key to continue.";
 
 // k / (j w): magnitude k / w, phase -90 degrees; crosses unity at w = k.
 Complex integrator(double k, double w) { return {0, -k / w}; }
@@ -143,16 +142,26 @@ TEST(CoreCrossover, ExactUnityAtAMidpointClosesTheInterval) {
 // ---------------------------------------------------------------------------
 // check_loop
 
+using Kind = TableEngineer::Event::Kind;
+
 const Param* row(const ParamList& list, const char* name) { return list.find(name); }
 
-TEST(CoreCheckLoop, StableLoopAddsTheRowsAndDrawsTheResultBox) {
+// The result boxes requested, in order.
+std::vector<std::string> results(const CoreRig& rig) {
+  std::vector<std::string> out;
+  for (const TableEngineer::Event& e : rig.of_kind(Kind::Results)) out.push_back(e.text);
+  return out;
+}
+
+TEST(CoreCheckLoop, StableLoopAddsTheRowsAndShowsTheResultBox) {
   CoreRig rig;
   // Crossover at 1000 rad/s (159.155 Hz) with the phase at -120 degrees.
   const double phase = -120 * kPi / 180;
   rig.ps.gain = [phase](double w) { return at_phase(1000, w, phase); };
   rig.ps.check_stability();
 
-  EXPECT_TRUE(rig.backend.message_lines.empty());  // no key is awaited
+  EXPECT_TRUE(rig.engineer.notices().empty());  // nothing is waited on
+  EXPECT_TRUE(rig.boxes().empty());
   EXPECT_NEAR(rig.ps.crossover_freq, 1000 / (2 * kPi), 1e-3);
   EXPECT_NEAR(rig.ps.phase_margin, 60, 1e-6);
   EXPECT_LT(rig.ps.gain_calls, 100);
@@ -169,13 +178,9 @@ TEST(CoreCheckLoop, StableLoopAddsTheRowsAndDrawsTheResultBox) {
   EXPECT_EQ(m->real()->check, appfunction::af_pos);
   EXPECT_DOUBLE_EQ(m->real()->value, rig.ps.phase_margin);
 
-  // The result box: columns 23..57, rows rows-5 .. rows-2.
-  const TextScreen& s = rig.con.screen;
-  EXPECT_EQ(s.at(23, 20).ch, 201);
-  EXPECT_EQ(s.at(57, 23).ch, 188);
-  EXPECT_EQ(rig.text_at(24, 21, 28), "      Crossover 159.15 Hz   ");
-  EXPECT_EQ(rig.text_at(24, 22, 28), "   Phase margin  60.00 Deg  ");
-  EXPECT_EQ(s.at(30, 21).bg, rig.con.colours[Role::TextBox].bg);
+  // The box's two lines: label, the number in engineering notation, unit.
+  EXPECT_EQ(results(rig), std::vector<std::string>{"Crossover  159.15 Hz   \n"
+                                                   "Phase margin   60.00 Deg  "});
 }
 
 TEST(CoreCheckLoop, RepeatedChecksKeepOneRowOfEach) {
@@ -192,21 +197,24 @@ TEST(CoreCheckLoop, RepeatedChecksKeepOneRowOfEach) {
 TEST(CoreCheckLoop, NegativeRealGainAtCrossoverWrapsToZeroMarginWithTheWarning) {
   CoreRig rig;
   rig.ps.gain = [](double w) { return complex_new(-1000 / w, 0); };
-  rig.backend.type(" ");
   rig.ps.check_stability();
 
-  ASSERT_EQ(rig.backend.message_lines.size(), 1u);
-  EXPECT_EQ(rig.backend.message_lines[0], kPress);
-  const std::string& box = rig.backend.screens[0];
-  for (const char* line :
-       {"Your power supply is not stable with", "the selected components.  You should",
-        "try to increase the value of the", "output capacitor(s)."})
-    EXPECT_NE(box.find(line), std::string::npos) << line;
-  EXPECT_FALSE(rig.screen_has("Your power supply"));  // repainted under the box
+  // The warning box, waited on with an empty notice, then the result box.
+  const auto& events = rig.engineer.events;
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].kind, Kind::Box);
+  EXPECT_EQ(events[0].text,
+            "Your power supply is not stable with\n"
+            "the selected components.  You should\n"
+            "try to increase the value of the\n"
+            "output capacitor(s).");
+  EXPECT_EQ(events[1].kind, Kind::Notice);
+  EXPECT_EQ(events[1].text, "");
+  EXPECT_EQ(events[2].kind, Kind::Results);
+  EXPECT_NE(events[2].text.find("\nPhase margin "), std::string::npos) << events[2].text;
   EXPECT_NEAR(rig.ps.phase_margin, 0, 1e-6);
   EXPECT_NEAR(get_real(*rig.ps.misc, "Phase margin"), 0, 1e-6);
   EXPECT_EQ(row(*rig.ps.misc, "Crossover Freq")->real()->unit, "Hz");
-  EXPECT_EQ(rig.text_at(24, 22, 15), "   Phase margin");  // the result box follows
 }
 
 TEST(CoreCheckLoop, MarginsEitherSideOfTheWrap) {
@@ -220,10 +228,11 @@ TEST(CoreCheckLoop, MarginsEitherSideOfTheWrap) {
     CoreRig rig;
     const double phase = c.phase_degrees * kPi / 180;
     rig.ps.gain = [phase](double w) { return at_phase(2000, w, phase); };
-    if (c.warning) rig.backend.type(" ");
     rig.ps.check_stability();
     EXPECT_NEAR(rig.ps.phase_margin, c.margin, 1e-6);
-    EXPECT_EQ(rig.backend.message_lines.size(), c.warning ? 1u : 0u);
+    EXPECT_EQ(rig.engineer.notices().size(), c.warning ? 1u : 0u);
+    EXPECT_EQ(rig.boxes().size(), c.warning ? 1u : 0u);
+    EXPECT_EQ(results(rig).size(), 1u);
     EXPECT_NEAR(get_real(*rig.ps.misc, "Phase margin"), c.margin, 1e-6);
   }
 }
@@ -240,7 +249,6 @@ TEST(CoreCheckLoop, CrossoverAtOrAbove17kHzIsReportedUnstable) {
     const double k = c.hz * 6.28318530718;
     const double phase = -100 * kPi / 180;
     rig.ps.gain = [k, phase](double w) { return at_phase(k, w, phase); };
-    if (c.unstable) rig.backend.type(" ");
     rig.ps.check_stability();
 
     EXPECT_EQ(get_real(*rig.ps.misc, "Crossover Freq") >= 17000, c.unstable);
@@ -249,17 +257,16 @@ TEST(CoreCheckLoop, CrossoverAtOrAbove17kHzIsReportedUnstable) {
     // The margin row always describes this crossover.
     EXPECT_NEAR(get_real(*rig.ps.misc, "Phase margin"), 80, 1e-6);
     if (c.unstable) {
-      ASSERT_EQ(rig.backend.screens.size(), 1u);
-      const std::string& box = rig.backend.screens[0];
-      for (const char* line :
-           {"Your power supply is not stable with", "the selected components.  Make sure",
-            "the component values don't violate", "the limit values."})
-        EXPECT_NE(box.find(line), std::string::npos) << line;
-      EXPECT_EQ(rig.backend.message_lines[0], kPress);
-      EXPECT_FALSE(rig.screen_has("Crossover"));  // no result box
+      EXPECT_EQ(rig.boxes(), std::vector<std::string>{"Your power supply is not stable with\n"
+                                                      "the selected components.  Make sure\n"
+                                                      "the component values don't violate\n"
+                                                      "the limit values."});
+      EXPECT_EQ(rig.engineer.notices(), std::vector<std::string>{""});
+      EXPECT_TRUE(results(rig).empty());  // no result box
     } else {
-      EXPECT_TRUE(rig.backend.message_lines.empty());
-      EXPECT_EQ(rig.text_at(24, 21, 15), "      Crossover");
+      EXPECT_TRUE(rig.engineer.notices().empty());
+      ASSERT_EQ(results(rig).size(), 1u);
+      EXPECT_EQ(results(rig)[0].rfind("Crossover ", 0), 0u) << results(rig)[0];
     }
   }
 }
@@ -280,9 +287,10 @@ TEST(CoreCheckLoop, NoCrossoverLeavesNoRowsAndKeepsTheLastResults) {
 
     const double k = c.k;
     rig.ps.gain = [k](double w) { return integrator(k, w); };
-    rig.backend.type(" ");
+    rig.engineer.clear_record();
     rig.ps.check_stability();
-    EXPECT_EQ(rig.backend.message_lines, std::vector<std::string>{c.message + kPress});
+    EXPECT_EQ(rig.engineer.notices(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(results(rig).empty());
     EXPECT_EQ(rig.ps.misc->find("Crossover Freq"), nullptr);
     EXPECT_EQ(rig.ps.misc->find("Phase margin"), nullptr);
     EXPECT_EQ(rig.ps.crossover_freq, f);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,17 @@
 namespace av::test::core {
 namespace {
 
-const std::string kPress = "  Press any key to continue.";
+using Kind = TableEngineer::Event::Kind;
 
-bool any_screen_has(const ScreenRecordingBackend& b, const std::string& text) {
-  for (const std::string& s : b.screens)
-    if (s.find(text) != std::string::npos) return true;
-  return false;
+// The last number the engineer typed, as "prompt" + "answer".
+std::string last_number(const CoreRig& rig) {
+  const auto numbers = rig.of_kind(Kind::Number);
+  return numbers.empty() ? std::string() : numbers.back().text + numbers.back().answer;
+}
+
+bool has_notice(const CoreRig& rig, const std::string& text) {
+  const std::vector<std::string> notices = rig.engineer.notices();
+  return std::find(notices.begin(), notices.end(), text) != notices.end();
 }
 
 TEST(CoreThermalModel, HeatSinkPackages) {
@@ -99,10 +105,9 @@ TEST(CoreThermalModel, IllegalCodesAreReportedAndLeaveThetaAlone) {
     rig.ps.package = c.package;
     rig.ps.copper_weight = c.weight;
     rig.ps.theta_ja = 12.5;
-    rig.backend.type(" ");
     rig.ps.choose_package();
     EXPECT_EQ(rig.ps.theta_ja, 12.5);
-    EXPECT_EQ(rig.backend.message_lines, std::vector<std::string>{c.message + kPress});
+    EXPECT_EQ(rig.engineer.notices(), std::vector<std::string>{c.message});
   }
 }
 
@@ -132,7 +137,7 @@ TEST(CoreMinSink, HeatSinkBisection) {
     EXPECT_EQ(rig.ps.calc_min_sink(), c.ok);
     EXPECT_NEAR(rig.ps.sink_ra, c.sink_ra, 1e-12);
     EXPECT_NEAR(rig.ps.tj, c.tj, 1e-9);
-    EXPECT_TRUE(rig.backend.message_lines.empty());
+    EXPECT_TRUE(rig.engineer.events.empty());
     // one evaluation without a sink, ten halvings of 0.1 .. 100 C/W
     EXPECT_EQ(rig.ps.power_loss_calls, c.sink_ra < 0 ? 1 : 11);
   }
@@ -169,11 +174,12 @@ TEST(CoreMinSink, InfeasibleHeatSinkDesigns) {
     rig.ps.package = c.package;
     rig.ps.tamax = c.tamax;
     rig.ps.watts = c.watts;
-    rig.backend.type(" ");
     EXPECT_FALSE(rig.ps.calc_min_sink());
-    ASSERT_EQ(rig.backend.message_lines, std::vector<std::string>{kPress});
-    for (const std::string& line : c.box)
-      EXPECT_NE(rig.backend.screens[0].find(line), std::string::npos) << line;
+    // The box stands while an empty notice waits.
+    ASSERT_EQ(rig.engineer.events.size(), 2u);
+    EXPECT_EQ(rig.engineer.events[0].kind, Kind::Box);
+    EXPECT_EQ(rig.engineer.notices(), std::vector<std::string>{""});
+    for (const std::string& line : c.box) EXPECT_TRUE(rig.box_has(line)) << line;
   }
 }
 
@@ -207,23 +213,25 @@ TEST(CoreMinSink, CopperAreaBisectionAndTheMoveToTheLargerPackage) {
     rig.ps.tamax = 25;
     rig.ps.watts = c.watts;
     const bool moved = c.chip_after != c.chip;
-    if (moved) rig.backend.type(" ");
     EXPECT_EQ(rig.ps.calc_min_sink(), c.ok);
     EXPECT_EQ(rig.ps.chip, c.chip_after);
     EXPECT_EQ(rig.ps.package, c.package);
     EXPECT_NEAR(rig.ps.copper_area, c.area, 1e-12);
-    EXPECT_TRUE(rig.backend.keys.empty());
+    EXPECT_TRUE(rig.engineer.unanswered.empty());
     if (moved) {
-      ASSERT_EQ(rig.backend.screens.size(), 1u);
-      EXPECT_NE(rig.backend.screens[0].find(c.box), std::string::npos);
-      EXPECT_NE(rig.backend.screens[0].find("to meet minimum cooling requirements."),
-                std::string::npos);
-      EXPECT_FALSE(rig.screen_has("Package changed"));  // the lists are drawn again
+      // The move is told in a box that waits for a key.
+      ASSERT_EQ(rig.boxes().size(), 1u);
+      EXPECT_TRUE(rig.box_has(c.box));
+      EXPECT_TRUE(rig.box_has("to meet minimum cooling requirements."));
+      EXPECT_EQ(rig.engineer.notices(), std::vector<std::string>{""});
     } else if (!c.box.empty()) {
-      EXPECT_TRUE(rig.screen_has(c.box));
-      EXPECT_TRUE(rig.screen_has("reduced, then try another package"));
+      // The refusal is left standing; the caller's question follows it.
+      ASSERT_EQ(rig.boxes().size(), 1u);
+      EXPECT_TRUE(rig.box_has(c.box));
+      EXPECT_TRUE(rig.box_has("reduced, then try another package"));
+      EXPECT_TRUE(rig.engineer.notices().empty());
     } else {
-      EXPECT_FALSE(rig.screen_has("Package changed"));
+      EXPECT_TRUE(rig.engineer.events.empty());
     }
   }
 }
@@ -231,10 +239,8 @@ TEST(CoreMinSink, CopperAreaBisectionAndTheMoveToTheLargerPackage) {
 TEST(CoreMinSink, IllegalPackage) {
   CoreRig rig;
   rig.ps.package = 5;
-  rig.backend.type(" ");
   EXPECT_FALSE(rig.ps.calc_min_sink());
-  EXPECT_EQ(rig.backend.message_lines,
-            std::vector<std::string>{"Illegal package in calc_min_sink." + kPress});
+  EXPECT_EQ(rig.engineer.notices(), std::vector<std::string>{"Illegal package in calc_min_sink."});
 }
 
 // ---------------------------------------------------------------------------
@@ -243,32 +249,35 @@ TEST(CoreMinSink, IllegalPackage) {
 TEST(CoreGetPackage, ChoicesMoveTheChipToOneMadeInThatPackage) {
   struct Case {
     int chip;
-    std::string keys;
+    std::deque<std::string> answers;  // package letter, then copper weight for N and M
     int chip_after, package_after;
     char weight;  // copper weight asked for N and M, else unchanged ('2')
   };
   const Case cases[] = {
-      {VR6605, "n1", VR6605, PackageN, '1'}, {VR6605, "m3", VR6605, PackageM, '3'},
-      {VR6605, "t", VR6610, PackageT, '2'},  {VR6605, "k", VR4410, PackageK, '2'},
-      {VR6610, "N2", VR6610, PackageN, '2'}, {VR6610, "x9M1", VR6610, PackageM, '1'},
-      {VR6610, "T", VR6610, PackageT, '2'},  {VR6610, "K", VR4410, PackageK, '2'},
-      {VR6650, "K", VR4430, PackageK, '2'},  {VR6650, "T", VR6650, PackageT, '2'},
-      {VR4410, "", VR4410, PackageK, '2'},   {VR4430, "", VR4430, PackageK, '2'},
-      {VR6630, "", VR6630, PackageT, '2'},
+      {VR6605, {"n", "1"}, VR6605, PackageN, '1'}, {VR6605, {"m", "3"}, VR6605, PackageM, '3'},
+      {VR6605, {"t"}, VR6610, PackageT, '2'},      {VR6605, {"k"}, VR4410, PackageK, '2'},
+      {VR6610, {"N", "2"}, VR6610, PackageN, '2'}, {VR6610, {"M", "1"}, VR6610, PackageM, '1'},
+      {VR6610, {"T"}, VR6610, PackageT, '2'},      {VR6610, {"K"}, VR4410, PackageK, '2'},
+      {VR6650, {"K"}, VR4430, PackageK, '2'},      {VR6650, {"T"}, VR6650, PackageT, '2'},
+      {VR4410, {}, VR4410, PackageK, '2'},         {VR4430, {}, VR4430, PackageK, '2'},
+      {VR6630, {}, VR6630, PackageT, '2'},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.chip << " " << c.keys);
+    testing::Message trace;
+    trace << c.chip;
+    for (const std::string& a : c.answers) trace << " " << a;
+    SCOPED_TRACE(trace);
     CoreRig rig;
     rig.ps.chip = c.chip;
     rig.ps.package = PackageN;
-    rig.backend.type(c.keys);
+    rig.engineer.answers = c.answers;
     rig.ps.get_package();
     EXPECT_EQ(rig.ps.chip, c.chip_after);
     EXPECT_EQ(rig.ps.package, c.package_after);
     EXPECT_EQ(rig.ps.copper_weight, c.weight);
-    EXPECT_TRUE(rig.backend.keys.empty());
-    // The header screen is drawn again afterwards.
-    EXPECT_EQ(rig.text_at(2, 3, 20), "     Input Parameter");
+    rig.expect_answers_used();
+    // A chip made in one package only is not asked about.
+    EXPECT_EQ(rig.of_kind(Kind::Choice).size(), c.answers.size());
   }
 }
 
@@ -276,14 +285,17 @@ TEST(CoreGetPackage, PackageListsAndQuestions) {
   {
     CoreRig rig;
     rig.ps.chip = VR6605;
-    rig.backend.type("N1");
+    rig.engineer.answers = {"N", "1"};
     rig.ps.get_package();
-    ASSERT_EQ(rig.backend.message_lines.size(), 2u);
-    EXPECT_EQ(rig.backend.message_lines[0],
-              "Will you use an N(N-08), M(SO-14), T(TO-220), or a K(TO-3) package?(N/M/T/K)");
-    EXPECT_EQ(rig.backend.message_lines[1],
-              "Copper trace thickness on PCB? (1=1/2 oz, 2=1 oz, 3=2 oz)(1/2/3)");
-    const std::string& box = rig.backend.screens[0];
+    const auto choices = rig.of_kind(Kind::Choice);
+    ASSERT_EQ(choices.size(), 2u);
+    EXPECT_EQ(choices[0].text,
+              "Will you use an N(N-08), M(SO-14), T(TO-220), or a K(TO-3) package?");
+    EXPECT_EQ(choices[1].text, "Copper trace thickness on PCB? (1=1/2 oz, 2=1 oz, 3=2 oz)");
+    // The list of packages stands while the first question is asked.
+    ASSERT_FALSE(rig.engineer.events.empty());
+    EXPECT_EQ(rig.engineer.events[0].kind, Kind::Box);
+    const std::string& box = rig.engineer.events[0].text;
     for (const char* line :
          {"Please choose a package from the list below.", "N -- Plastic 8 pin dual in line package",
           "     -40 < Tj < 125 C, thermal res = 120 typical",
@@ -298,12 +310,15 @@ TEST(CoreGetPackage, PackageListsAndQuestions) {
   {
     CoreRig rig;
     rig.ps.chip = VR6650;
-    rig.backend.type("T");
+    rig.engineer.answers = {"T"};
     rig.ps.get_package();
-    ASSERT_EQ(rig.backend.message_lines.size(), 1u);
-    EXPECT_EQ(rig.backend.message_lines[0],
-              "Will you use an N(N-16), M(SO-24), T(TO-220), or a K(TO-3) package?(N/M/T/K)");
-    const std::string& box = rig.backend.screens[0];
+    const auto choices = rig.of_kind(Kind::Choice);
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(choices[0].text,
+              "Will you use an N(N-16), M(SO-24), T(TO-220), or a K(TO-3) package?");
+    ASSERT_FALSE(rig.engineer.events.empty());
+    EXPECT_EQ(rig.engineer.events[0].kind, Kind::Box);
+    const std::string& box = rig.engineer.events[0].text;
     for (const char* line :
          {"Please choose a package type from the list below.",
           "N -- Plastic 16 pin power dual in line package", "     with special lead frame",
@@ -333,18 +348,15 @@ TEST(CoreThermalDialog, TO220NeedsASinkAndTakesOneUpToTheLimit) {
   ps.misc->add("Copper area", std::make_unique<RealValue>(2, "square inches", appfunction::af_pos),
                "");
   // Package T; 0 is refused, 1.2 is over the limit, 1.1011 = 1.001 * 1.1 is taken.
-  rig.backend.type("T0\r 1.2\r 1.1011\r");
+  rig.engineer.answers = {"T", "0", "1.2", "1.1011"};
   ps.thermal_dialog();
-  EXPECT_TRUE(rig.backend.keys.empty());
+  rig.expect_answers_used();
 
-  const auto& msgs = rig.backend.message_lines;
-  EXPECT_NE(std::find(msgs.begin(), msgs.end(), "Only positive values are acceptable." + kPress),
-            msgs.end());
-  EXPECT_NE(std::find(msgs.begin(), msgs.end(), "A value less than 1.1 must be entered." + kPress),
-            msgs.end());
-  EXPECT_TRUE(any_screen_has(rig.backend, "heat sink of less than 1.1 C/W"));
-  EXPECT_TRUE(any_screen_has(rig.backend, "resistance of a heat sink in C/W.  A"));
-  EXPECT_EQ(msgs.back(), "Thermal resistance of heat sink (in C/W)? 1.1011");
+  EXPECT_TRUE(has_notice(rig, "Only positive values are acceptable."));
+  EXPECT_TRUE(has_notice(rig, "A value less than 1.1 must be entered."));
+  EXPECT_TRUE(rig.box_has("heat sink of less than 1.1 C/W"));
+  EXPECT_TRUE(rig.box_has("resistance of a heat sink in C/W.  A"));
+  EXPECT_EQ(last_number(rig), "Thermal resistance of heat sink (in C/W)? 1.1011");
 
   EXPECT_DOUBLE_EQ(ps.sink_ra, 1.1011);
   EXPECT_NEAR(ps.theta_ja, 4.1011, 1e-12);
@@ -361,40 +373,47 @@ TEST(CoreThermalDialog, TO220NeedsASinkAndTakesOneUpToTheLimit) {
   EXPECT_EQ(junction->real()->check, appfunction::af_pos);
   EXPECT_EQ(chip_property(ps).name, "VR6610T-ADJ");
 
-  // The result box: columns 12..67, rows rows-5 .. rows-2.
-  EXPECT_EQ(rig.con.screen.at(12, 20).ch, 201);
-  EXPECT_EQ(rig.con.screen.at(67, 23).ch, 188);
-  EXPECT_EQ(rig.text_at(13, 21, 54), "                            Junction Temp 124.40 C    ");
-  EXPECT_EQ(rig.text_at(13, 22, 54), "   Junction to ambient thermal resistance   4.10 C/W  ");
+  // The result box: label, the number in engineering notation, unit.
+  const auto results = rig.of_kind(Kind::Results);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].text,
+            "Junction Temp  124.40 C    \n"
+            "Junction to ambient thermal resistance    4.10 C/W  ");
 }
 
 TEST(CoreThermalDialog, TO3WithoutASinkOffersOneAnyway) {
   struct Case {
-    std::string keys;
+    std::deque<std::string> answers;
     double theta_ja, tj;
     bool sink_row;
   };
-  for (const Case& c : {Case{"N", 35, 120, false}, Case{"Y-1\r 5\r", 7.5, 92.5, true}}) {
-    SCOPED_TRACE(c.keys);
+  for (const Case& c : {Case{{"N"}, 35, 120, false}, Case{{"Y", "-1", "5"}, 7.5, 92.5, true}}) {
+    SCOPED_TRACE(c.answers.front());
     CoreRig rig;
     FakeTopology& ps = rig.ps;
     ps.chip = VR4410;
     ps.package = PackageK;
     ps.tamax = 85;
     ps.watts = 1;
-    rig.backend.type(c.keys);
+    rig.engineer.answers = c.answers;
     ps.thermal_dialog();
-    EXPECT_TRUE(rig.backend.keys.empty());
-    const std::string& first = rig.backend.screens.at(0);
-    EXPECT_NE(first.find("A heatsink is not required for this design."), std::string::npos);
-    EXPECT_NE(first.find("Junction temperature = 120.0."), std::string::npos);
-    EXPECT_NE(first.find("Y and specify a heatsink."), std::string::npos);
-    EXPECT_EQ(rig.backend.message_lines.at(0), "Will a heatsink be used? (Y/N)");
+    rig.expect_answers_used();
+    // The box stands while the first question is asked.
+    const auto& events = rig.engineer.events;
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, Kind::Box);
+    EXPECT_NE(events[0].text.find("A heatsink is not required for this design."),
+              std::string::npos);
+    EXPECT_NE(events[0].text.find("Junction temperature = 120.0."), std::string::npos);
+    EXPECT_NE(events[0].text.find("Y and specify a heatsink."), std::string::npos);
+    EXPECT_EQ(events[1].kind, Kind::YesNo);
+    EXPECT_EQ(events[1].text, "Will a heatsink be used?");
     EXPECT_DOUBLE_EQ(ps.theta_ja, c.theta_ja);
     EXPECT_DOUBLE_EQ(get_real(*ps.misc, "Junction Temp"), c.tj);
     EXPECT_EQ(ps.misc->find("Sink to ambient") != nullptr, c.sink_row);
     if (c.sink_row) {
-      EXPECT_EQ(rig.backend.message_lines.at(4), "Only positive values are acceptable." + kPress);
+      EXPECT_EQ(rig.engineer.notices(),
+                std::vector<std::string>{"Only positive values are acceptable."});
       EXPECT_DOUBLE_EQ(get_real(*ps.misc, "Sink to ambient"), 5);
     }
     EXPECT_EQ(chip_property(ps).name, "VR4410K-ADJ");
@@ -410,18 +429,15 @@ TEST(CoreThermalDialog, SurfaceMountMovedToTheLargerChipAndAskedForTheArea) {
   ps.tamax = 25;
   ps.watts = 1.5;
   // M package, 1 oz copper, the "Package changed" box, 1.7 refused, 1.8 taken.
-  rig.backend.type("M2 1.7\r 1.8\r");
+  rig.engineer.answers = {"M", "2", "1.7", "1.8"};
   ps.thermal_dialog();
-  EXPECT_TRUE(rig.backend.keys.empty());
+  rig.expect_answers_used();
 
-  EXPECT_TRUE(any_screen_has(rig.backend, "Package changed from SO-14 to SO-24 in order"));
-  EXPECT_TRUE(any_screen_has(rig.backend, "area of more than 1.8 square"));
-  EXPECT_TRUE(any_screen_has(rig.backend, "of a copper in square inches.  An"));
-  const auto& msgs = rig.backend.message_lines;
-  EXPECT_NE(std::find(msgs.begin(), msgs.end(),
-                      "The copper area must be greater than 1.8 sq in." + kPress),
-            msgs.end());
-  EXPECT_EQ(msgs.back(), "What is the copper area in square inches? 1.8");
+  EXPECT_TRUE(rig.box_has("Package changed from SO-14 to SO-24 in order"));
+  EXPECT_TRUE(rig.box_has("area of more than 1.8 square"));
+  EXPECT_TRUE(rig.box_has("of a copper in square inches.  An"));
+  EXPECT_TRUE(has_notice(rig, "The copper area must be greater than 1.8 sq in."));
+  EXPECT_EQ(last_number(rig), "What is the copper area in square inches? 1.8");
 
   EXPECT_EQ(ps.chip, VR6610);
   EXPECT_EQ(ps.package, PackageM);
@@ -445,10 +461,14 @@ TEST(CoreThermalDialog, InfeasiblePackageThenAnother) {
     ps.watts = 2;
     ps.regulator_part = std::make_unique<ComponentParam>("U1", nullptr, "");
     add_text_property(*ps.regulator_part, "OLD", "");
-    rig.backend.type("T N");
+    rig.engineer.answers = {"T", "N"};
     ps.thermal_dialog();
-    EXPECT_TRUE(rig.backend.keys.empty());
-    EXPECT_EQ(rig.backend.message_lines.back(), "Do you wish to try another package? (Y/N)");
+    rig.expect_answers_used();
+    const auto questions = rig.of_kind(Kind::YesNo);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].text, "Do you wish to try another package?");
+    EXPECT_EQ(questions[0].answer, "N");
+    EXPECT_EQ(rig.engineer.events.back().kind, Kind::YesNo);  // the last thing asked
     EXPECT_TRUE(ps.misc->empty());
     EXPECT_EQ(chip_property(ps).name, "VR6610T-ADJ");
     EXPECT_EQ(chip_property(ps).text, "Veltrona Semiconductor");
@@ -462,10 +482,10 @@ TEST(CoreThermalDialog, InfeasiblePackageThenAnother) {
     ps.package = PackageT;
     ps.tamax = 120;
     ps.watts = 2;
-    rig.backend.type("T YK12\r");
+    rig.engineer.answers = {"T", "Y", "K", "12"};
     ps.thermal_dialog();
-    EXPECT_TRUE(rig.backend.keys.empty());
-    EXPECT_TRUE(any_screen_has(rig.backend, "heat sink of less than 12.2 C/W"));
+    rig.expect_answers_used();
+    EXPECT_TRUE(rig.box_has("heat sink of less than 12.2 C/W"));
     EXPECT_EQ(ps.package, PackageK);
     EXPECT_DOUBLE_EQ(ps.theta_ja, 14.5);
     EXPECT_DOUBLE_EQ(get_real(*ps.misc, "Junction Temp"), 149);
@@ -480,10 +500,10 @@ TEST(CoreThermalDialog, ASecondCheckReplacesTheRowsOfTheFirst) {
   ps.package = PackageK;
   ps.tamax = 85;
   ps.watts = 1;
-  rig.backend.type("Y5\rY8\r");
+  rig.engineer.answers = {"Y", "5", "Y", "8"};
   ps.thermal_dialog();
   ps.thermal_dialog();
-  EXPECT_TRUE(rig.backend.keys.empty());
+  rig.expect_answers_used();
   ASSERT_EQ(ps.misc->count(), 2u);
   EXPECT_DOUBLE_EQ(get_real(*ps.misc, "Sink to ambient"), 8);
   EXPECT_DOUBLE_EQ(get_real(*ps.misc, "Junction Temp"), 85 + 10.5);

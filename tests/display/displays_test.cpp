@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "display/display.h"
+#include "display/schematics.h"
 #include "schematic/drawing.h"
 #include "schematic/layouts.h"
-#include "display/schematics.h"
 #include "schematic/symbols.h"
 #include "support/fake_backend.h"
 

@@ -1,38 +1,27 @@
 #include "display/schematics.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "bitmap_support.h"
-#include "schematic/layouts.h"
 #include "pictures/picture_file.h"
+#include "schematic/layouts.h"
 #include "schematic/printer_streams.h"
 #include "support/fake_backend.h"
+#include "support/scratch_dir.h"
+#include "support/text_files.h"
 
 namespace av::test {
 namespace {
 
-// Keeps the screen of every key read.
-class RecordingBackend : public FakeBackend {
- public:
-  int read_key(const TextScreen& screen) override {
-    const int k = FakeBackend::read_key(screen);
-    screens.push_back(last_screen_text);
-    return k;
-  }
-  std::vector<std::string> screens;
-};
-
 struct Rig {
   explicit Rig(SchematicOptions options = {})
       : printer(""), con(backend, ColourTable::colour(), printer), schematics(con, options) {}
-  RecordingBackend backend;
+  FakeBackend backend;
   PrinterChannel printer;
   Console con;
   Schematics schematics;
@@ -70,21 +59,6 @@ PrintBitmap drawn(const SchematicRequest& r) {
       b, [](std::string_view) {}, r);
   return b;
 }
-
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    char tmpl[] = "/tmp/ampervale-schematic-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~ScratchDir() { std::filesystem::remove_all(path); }
-  std::filesystem::path path;
-};
 
 // DISPLAY and WAYLAND_DISPLAY out of the way for one test.
 class NoDesktop {
@@ -170,13 +144,15 @@ TEST(ShowSchematic, ImpossiblePackageIsReportedAndTheDrawingGoesOn) {
 
 TEST(PictureFile, EveryFormatIsWrittenAndOverwritten) {
   ScratchDir dir;
-  // The P4 file is the print bitmap exactly: the buck's fixture.
+  // The P4 file is the print bitmap exactly: the buck's fixture of the
+  // schematic tests.
   {
     const auto file = dir.path / "buck.pbm";
     Rig rig({GraphicsMode::None, file.string()});
     rig.backend.type("n");
     rig.schematics.show(buck());
-    EXPECT_EQ(slurp(file), slurp(std::filesystem::path(AV_TEST_DIR) / "fixtures/buck_adj.pbm"));
+    EXPECT_EQ(slurp(file), slurp(std::filesystem::path(AV_SOURCE_DIR) /
+                                 "tests/schematic/fixtures/buck_adj.pbm"));
     rig.backend.type("n");
     rig.schematics.show(boost());
     EXPECT_EQ(slurp(file), pbm_image(drawn(boost())));

@@ -25,18 +25,18 @@ int find_message(const std::vector<std::string>& lines, const std::string& text,
 
 TEST(DesignFilesProgram, SaveViewAnotherCircuitRecallAndShow) {
   WorkDir dir;
-  const RunResult r = run_program(
-      dir.path,
-      "<Space> <Space> 3\n"
-      "7<Enter> 20<Enter> 50<Enter> 0<Enter> 5<Enter> 1<Enter> <End>\n"
-      "Y N N N               # standard inductor; no edits, thermal check or changes\n"
-      "Y Mine<Enter>         # save as Mine\n"
-      "Y <PgDn> <End>        # view the part list, a page down, leave\n"
-      "N N N                 # no schematic, no printing\n"
-      "Y                     # another circuit\n"
-      "O <Enter>             # recall: the only design in the list\n"
-      "N                     # do not change it\n"
-      "N N N N               # schematic, printing, no other circuit\n");
+  const RunResult r =
+      run_program(dir.path,
+                  "<Space> <Space> 3\n"
+                  "7<Enter> 20<Enter> 50<Enter> 0<Enter> 5<Enter> 1<Enter> <End>\n"
+                  "Y N N N               # standard inductor; no edits, thermal check or changes\n"
+                  "Y Mine<Enter>         # save as Mine\n"
+                  "Y <PgDn> <End>        # view the part list, a page down, leave\n"
+                  "N N N                 # no schematic, no printing\n"
+                  "Y                     # another circuit\n"
+                  "O <Enter>             # recall: the only design in the list\n"
+                  "N                     # do not change it\n"
+                  "N N N N               # schematic, printing, no other circuit\n");
   ASSERT_EQ(r.exit_code, 0) << r.err;
   ASSERT_TRUE(std::filesystem::exists(dir.path / "Mine.SAV"));
   ASSERT_TRUE(std::filesystem::exists(dir.path / "Mine.LST"));

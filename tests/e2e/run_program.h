@@ -38,7 +38,8 @@ class WorkDir {
     char tmpl[] = "/tmp/ampervale-e2e-XXXXXX";
     path = mkdtemp(tmpl);
     if (with_data) {
-      for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(AV_SOURCE_DIR) / "data"))
+      for (auto& e :
+           std::filesystem::directory_iterator(std::filesystem::path(AV_SOURCE_DIR) / "data"))
         if (e.is_regular_file()) std::filesystem::copy_file(e.path(), path / e.path().filename());
     }
   }

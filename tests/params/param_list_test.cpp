@@ -4,12 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "rig.h"
-
 namespace av {
 namespace {
-
-using test::Rig;
 
 std::unique_ptr<Value> volts(double v) {
   return std::make_unique<RealValue>(v, "V", appfunction::af_pos);
@@ -276,7 +272,7 @@ TEST(Printing, APartPrintsItsNameWithoutFieldThenItsProperties) {
   EXPECT_EQ(out2.data, "U1 : \r\n         VR6610T-ADJ : Veltrona Semiconductor\r\n");
 }
 
-TEST(Printing, PrintAllStopsAtEscapeAndDropsOtherKeys) {
+TEST(Printing, PrintAllAsksAfterEveryItemAndStopsWhenCancelled) {
   auto make = [] {
     auto list = std::make_unique<ParamList>(2, 27, 5, 23, ColourPair{15, 1}, "");
     list->add("Vinmin", volts(10), "");
@@ -289,27 +285,27 @@ TEST(Printing, PrintAllStopsAtEscapeAndDropsOtherKeys) {
       "              Vinmax :   20.00 V\r\n"
       "               Tamax :   30.00 V\r\n";
   {
-    Rig rig;
     StringSink out;
-    make()->print_all(rig.con, out);  // no key waiting
+    make()->print_all(out);  // nobody to ask
     EXPECT_EQ(out.data, all);
   }
   {
-    Rig rig;
-    rig.backend.typeahead = true;
-    rig.backend.press({'x'});  // dropped after the first row
+    // Asked after each item, with that item's line already written.
     StringSink out;
-    make()->print_all(rig.con, out);
+    std::vector<std::size_t> written;
+    make()->print_all(out, [&] {
+      written.push_back(out.data.size());
+      return false;
+    });
     EXPECT_EQ(out.data, all);
-    EXPECT_EQ(rig.backend.reads, 1);
+    EXPECT_EQ(written, (std::vector<std::size_t>{34, 68, 102}));
   }
   {
-    Rig rig;
-    rig.backend.typeahead = true;
-    rig.backend.press({key::Esc, 'n'});  // ESC, "Are you sure you want to exit?" N
     StringSink out;
-    make()->print_all(rig.con, out);
+    int asked = 0;
+    make()->print_all(out, [&] { return ++asked == 1; });
     EXPECT_EQ(out.data, "              Vinmin :   10.00 V\r\n");
+    EXPECT_EQ(asked, 1);
   }
 }
 

@@ -1,52 +1,27 @@
 // Values: their checks, the names of the checks, the value blocks of design
-// files, screen and printer forms, and the two-letter choice.
+// files, the printer form, and the two-letter choice.
 #include "params/value.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
-#include "rig.h"
+#include "support/check_cases.h"
 
 namespace av {
 namespace {
 
-using test::Rig;
-
 // --- checks ---
 
-struct CheckCase {
-  appfunction check;
-  double v;
-  bool accepted;
-  const char* message;  // nullptr: no message
-};
-
 TEST(AppFunction, AcceptsOrRefusesWithItsMessage) {
-  const CheckCase cases[] = {
-      {appfunction::af_true, -1e9, true, nullptr},
-      {appfunction::af_pos, 1e-12, true, nullptr},
-      {appfunction::af_pos, 0, false, "This value must be > 0"},
-      {appfunction::af_pos, -5, false, "This value must be > 0"},
-      {appfunction::af_ge_zero, 0, true, nullptr},
-      {appfunction::af_ge_zero, -1e-12, false, "This value must be >= 0"},
-      {appfunction::af_neg, -1, true, nullptr},
-      {appfunction::af_neg, 0, false, "This value must be < 0"},
-      {appfunction::af_false, 5, false, "This value may not be changed here."},
-      {appfunction::af_false, 0, false, "This value may not be changed here."},
-  };
-  for (const CheckCase& c : cases) {
+  for (const test::CheckCase& c : test::kCheckCases) {
     SCOPED_TRACE(af_to_name(c.check) + " " + std::to_string(c.v));
-    Rig rig;
-    if (c.message) rig.backend.type("x");  // the key that answers the notice
-    EXPECT_EQ(apply_check(rig.con, c.check, c.v), c.accepted);
+    const char* refusal = check_refusal(c.check, c.v);
+    EXPECT_EQ(refusal == nullptr, c.accepted);
     if (c.message) {
-      ASSERT_EQ(rig.backend.shots.size(), 1u);
-      EXPECT_EQ(rig.backend.shots[0].row_utf8(1),
-                std::string(c.message) + "  Press any key to continue.");
-      EXPECT_EQ(rig.backend.bells, 1);
-    } else {
-      EXPECT_EQ(rig.backend.reads, 0);
+      ASSERT_NE(refusal, nullptr);
+      EXPECT_STREQ(refusal, c.message);
     }
   }
 }
@@ -68,11 +43,9 @@ TEST(AppFunction, NamesRoundTripAndAreCaseSensitive) {
 TEST(AppFunction, AMemberOutsideTheFiveActsAsAcceptingNothing) {
   const auto odd = static_cast<appfunction>(17);
   EXPECT_EQ(af_to_name(odd), "af_false");
-  Rig rig;
-  rig.backend.type("x");
-  EXPECT_FALSE(apply_check(rig.con, odd, 1));
-  EXPECT_EQ(rig.backend.shots.at(0).row_utf8(1),
-            "This value may not be changed here.  Press any key to continue.");
+  const char* refusal = check_refusal(odd, 1);
+  ASSERT_NE(refusal, nullptr);
+  EXPECT_STREQ(refusal, "This value may not be changed here.");
 }
 
 // --- blocks ---
@@ -216,39 +189,30 @@ TEST(ValueBlock, AFailedReadLeavesTheValueAsItWas) {
   EXPECT_EQ(b.current, 'S');
 }
 
-// --- screen and printer forms ---
+// --- the printer form ---
 
-TEST(ValueForms, ShownAtTheCursorAndPrintedWithTheUnit) {
+TEST(ValueForms, PrintedWithTheUnit) {
   struct Case {
     double v;
     const char* unit;
-    const char* shown;
+    const char* printed;
   };
   const Case cases[] = {
       {12, "V", "  12.00 V"},      {1e-4, "F", " 100.00 uF"},    {4.7e-6, "F", "   4.70 uF"},
       {0.1, "Ohm", "   0.10 Ohm"}, {52000, "Hz", "  52.00 kHz"}, {-5, "V", "  -5.00 V"},
   };
   for (const Case& c : cases) {
-    Rig rig;
     RealValue v(c.v, c.unit, appfunction::af_true);
-    rig.con.screen.goto_xy(5, 3);
-    v.show(rig.con);
-    EXPECT_EQ(Rig::text_at(rig.con.screen, 5, 3, static_cast<int>(std::string(c.shown).size())),
-              c.shown);
     StringSink out;
     v.print(out);
-    EXPECT_EQ(out.data, std::string(c.shown) + "\r\n");
+    EXPECT_EQ(out.data, std::string(c.printed) + "\r\n");
   }
-  Rig rig;
   BooleanValue d("SF", "Schottky", "Fast");
   StringSink out;
   d.print(out);
   d.current = 'F';
   d.print(out);
   EXPECT_EQ(out.data, "Schottky\r\nFast\r\n");
-  rig.con.screen.goto_xy(1, 2);
-  d.show(rig.con);
-  EXPECT_EQ(rig.con.screen.row_utf8(2), "Fast");
 }
 
 TEST(BooleanValue, TakesOnlyItsTwoLettersInEitherCase) {
@@ -257,27 +221,22 @@ TEST(BooleanValue, TakesOnlyItsTwoLettersInEitherCase) {
     bool taken;
     char after;
   };
+  // Up is an extended key: its scan code 72 + 128.
   const Case cases[] = {
-      {'f', true, 'F'},      {'F', true, 'F'},         {'s', true, 'S'},
-      {'S', true, 'S'},      {'x', false, 'S'},        {'5', false, 'S'},
-      {key::Up, false, 'S'}, {key::Space, false, 'S'}, {'F' + 128, false, 'S'},
+      {'f', true, 'F'},  {'F', true, 'F'},  {'s', true, 'S'},
+      {'S', true, 'S'},  {'x', false, 'S'}, {'5', false, 'S'},
+      {200, false, 'S'}, {' ', false, 'S'}, {'F' + 128, false, 'S'},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    Rig rig;
     BooleanValue d("SF", "Schottky", "Fast");
-    int key = c.key;
-    EXPECT_EQ(d.edit(rig.con, key, 12, 5, 15), c.taken);
+    EXPECT_EQ(d.choose(c.key), c.taken);
     EXPECT_EQ(d.current, c.after);
-    EXPECT_EQ(key, c.key);
-    EXPECT_EQ(rig.backend.reads, 0);
   }
   // From the second state back to the first.
-  Rig rig;
   BooleanValue d("SF", "Schottky", "Fast");
   d.current = 'F';
-  int key = 's';
-  EXPECT_TRUE(d.edit(rig.con, key, 12, 5, 15));
+  EXPECT_TRUE(d.choose('s'));
   EXPECT_EQ(d.text(), "Schottky");
 }
 

@@ -155,7 +155,7 @@ TEST_P(LayoutFixture, PrintBitmapMatchesBitForBit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LayoutFixture, ::testing::ValuesIn(layout_cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST(LayoutDetails, ChipSuffixIsTheLastThreeCharacters) {
   EXPECT_EQ(chip_suffix("VR6610T-ADJ"), "ADJ");

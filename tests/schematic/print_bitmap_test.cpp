@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ClippedRight", 636, 5, 700, 5, {{636, 5}, {637, 5}, {638, 5}, {639, 5}}},
         LineCase{"ClippedBelow", 3, 477, 3, 490, {{3, 477}, {3, 478}, {3, 479}}},
         LineCase{"ClippedAboveLeft", -3, -3, 1, 1, {{0, 0}, {1, 1}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(BitmapLine, HorizontalIsFilledBytewiseInEitherDirection) {
   PrintBitmap forward, backward;

@@ -6,6 +6,8 @@
 
 #include "screens/screen_console.h"
 #include "screens/screens.h"
+#include "support/scratch_dir.h"
+#include "support/text_files.h"
 
 namespace av::test {
 namespace {
@@ -28,14 +30,14 @@ class Viewer : public ::testing::Test {
   // each key was awaited.
   const std::vector<TextScreen>& view(const std::string& contents, std::vector<int> keys,
                                       int rows = 25) {
-    write_file("doc.txt", contents);
+    spit("doc.txt", contents);
     tc_ = std::make_unique<ScreenConsole>(rows);
     for (int k : keys) tc_->backend.keys.push_back(k);
     tc_->backend.keys.push_back(key::End);
     view_document(tc_->con, "doc.txt", "doc.txt");
     return tc_->backend.shots;
   }
-  InTempDir dir_;
+  InScratchDir dir_;
   std::unique_ptr<ScreenConsole> tc_;
 };
 

@@ -6,6 +6,8 @@
 #include "screens/logo.h"
 #include "screens/screen_console.h"
 #include "screens/screens.h"
+#include "support/scratch_dir.h"
+#include "support/text_files.h"
 
 namespace av::test {
 namespace {
@@ -137,8 +139,8 @@ TEST(TitleScreen, DescriptionScreenFollowsAnyKey) {
 
 class HighVoltage : public ::testing::Test {
  protected:
-  void SetUp() override { write_file("highvolt.doc", "marker\n"); }
-  InTempDir dir_;
+  void SetUp() override { spit("highvolt.doc", "marker\n"); }
+  InScratchDir dir_;
   ScreenConsole tc_;
 };
 
@@ -211,7 +213,7 @@ TEST_F(HighVoltage, FailedDeleteSaysSoAndGoesOnWithTheOptionOff) {
   // A non-empty directory of that name cannot be unlinked, even by root.
   fs::remove("highvolt.doc");
   fs::create_directory("highvolt.doc");
-  write_file("highvolt.doc/keep", "x");
+  spit("highvolt.doc/keep", "x");
   tc_.con.high_voltage_enabled = false;
   tc_.backend.press({key::Backspace, 'Y', ' ', ' '});
   title_screen(tc_.con);

@@ -96,4 +96,9 @@ inline std::string text_at(const TextScreen& s, int x, int y, int n) {
   return out;
 }
 
+// The colours of one cell.
+inline ColourPair colours_at(const TextScreen& s, int x, int y) {
+  return {s.at(x, y).fg, s.at(x, y).bg};
+}
+
 }  // namespace av::test
