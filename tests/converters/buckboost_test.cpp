@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -349,6 +350,46 @@ TEST(BuckBoostSwitch, ChipFollowsThePeakCurrent) {
     EXPECT_EQ(rig.engineer.notices(), c.notices) << c.what;
     EXPECT_NEAR(get_real(*rig.bb.limits, "Iswpeak"), rig.bb.iswpeak, 1e-15) << c.what;
   }
+}
+
+TEST(BuckBoostDesign, InputCapacitorFollowsTheChip) {
+  struct Case {
+    const char* what;
+    Inputs in;
+    int chip;
+    double cin;
+  };
+  const Case cases[] = {
+      {"light load: VR6605", {10, 15, -5, 0.1}, VR6605, 22e-6},
+      {"VR6610", {10, 15, -5, 0.5}, VR6610, 47e-6},
+      {"heavy load: VR6630", {10, 15, -5, 1}, VR6630, 100e-6},
+      {"military range: VR4410", {10, 15, -5, 0.5, false, 50, -50}, VR4410, 47e-6},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    rig.designed(c.in);
+    EXPECT_EQ(rig.bb.chip, c.chip) << c.what;
+    EXPECT_NEAR(get_real(*rig.bb.limits, "Cin"), c.cin, 1e-15) << c.what;
+  }
+}
+
+TEST(BuckBoostDesign, StabilityDecidesTheModeAgainWithoutTheDesignsMargin) {
+  // 5..15 V to -25 V at 50 mA with a typed 86 uH: (1 - D) dI / 2 is
+  // 0.0501699 A, within the design's 1 % margin over Ilmax (continuous) but
+  // above Ilmax itself, so the loop check of the same inductor (built from
+  // the limits: the catalogue has no 86 uH part) runs discontinuous.
+  Rig rig;
+  rig.designed({5, 15, -25, 0.05}, {"N", "86u"});
+  EXPECT_TRUE(rig.bb.continuous_mode);
+  EXPECT_NEAR(rig.bb.inductance, 86e-6, 1e-15);
+  EXPECT_NEAR(rig.bb.dmax, 0.8673469387755103, 1e-12);
+  rig.bb.select_components();
+  ASSERT_NEAR(get_real(*rig.bb.components, "L"), 86e-6, 1e-15);
+  rig.bb.check_stability();
+  EXPECT_FALSE(rig.bb.continuous_mode);
+  EXPECT_FALSE(rig.bb.loop.continuous);
+  // The discontinuous duty of the chosen inductor.
+  EXPECT_NEAR(rig.bb.dmax, 0.865877352598848, 1e-12);
 }
 
 TEST(BuckBoostParts, WorkedExampleFromTheShippedCataloguesWithItsLoopAndJunction) {
