@@ -1,5 +1,6 @@
 #include "converters/factory.h"
 
+#include "converters/boost/boost.h"
 #include "converters/buck/buck.h"
 #include "converters/buckboost/buckboost.h"
 
@@ -14,6 +15,7 @@ std::unique_ptr<power_supply> make_converter(Topology t, int outputs, Engineer& 
     case Topology::BuckBoost:
       return std::make_unique<BuckBoostConverter>(engineer, catalogue);
     case Topology::Boost:
+      return std::make_unique<BoostConverter>(engineer, catalogue);
     case Topology::Flyback:
       return nullptr;
   }

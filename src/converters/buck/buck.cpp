@@ -5,17 +5,13 @@
 #include <cmath>
 #include <memory>
 
+#include "converters/family.h"
+
 namespace av {
 
 namespace {
 
-constexpr double kSwitchingFrequency = 52000;  // Hz
-constexpr double kSwitchDrop = 1.1;            // V, saturated switch
-constexpr double kSmallChipCurrent = 0.65;     // A, below this the VR6605 suffices
-
-// Inductances are kept in whole microhenries (the fraction is dropped after
-// adding one half).
-double round_to_microhenries(double l) { return std::trunc(l * 1000000 + 0.5) * 0.000001; }
+constexpr double kSmallChipCurrent = 0.65;  // A, below this the VR6605 suffices
 
 std::unique_ptr<BooleanValue> mode_value(bool continuous) {
   auto v = std::make_unique<BooleanValue>("CD", "Continuous", "Discontinuous");
@@ -31,8 +27,7 @@ buck::buck(Engineer& engineer_, Catalogue& catalogue_) : power_supply(engineer_,
               "Nominal output voltage");
   inputs->add("Ilmax", std::make_unique<RealValue>(0, "A", appfunction::af_pos),
               "Maximum load current");
-  inputs->add("Diode", std::make_unique<BooleanValue>("SF", "Schottky", "Fast"),
-              "Rectifier diode type: Schottky (type S) or Fast (type F)");
+  add_diode_input(*inputs);
   chip = VR6610;
   package = PackageT;
   suffix = SuffixADJ;
@@ -43,25 +38,11 @@ void buck::edit_inputs() {
   vinmin = get_real(*inputs, "Vinmin");
   vinmax = get_real(*inputs, "Vinmax");
   vout = get_real(*inputs, "Vout");
-  if (nearly_equal(vout, 5)) {
-    suffix = Suffix5;
-  } else if (nearly_equal(vout, 12)) {
-    suffix = Suffix12;
-  } else if (nearly_equal(vout, 15)) {
-    suffix = Suffix15;
-  } else {
-    suffix = SuffixADJ;
-  }
+  suffix = output_suffix(vout, true);
   ilmax = get_real(*inputs, "Ilmax");
-  const Param* diode = inputs->find("Diode");
-  const BooleanValue* kind = diode ? diode->boolean() : nullptr;
-  if (kind && kind->current == 'F') {
-    vd = 0.8;
-    diode_fast = 1;
-  } else {
-    vd = 0.5;
-    diode_fast = 0;
-  }
+  const bool fast = fast_diode_chosen(*inputs);
+  vd = diode_drop(fast);
+  diode_fast = fast ? 1 : 0;
   tamax = get_real(*inputs, "Tamax");
   tamin = get_real(*inputs, "Tamin");
   // A chip moved by an earlier switch check never survives a change of inputs.
@@ -125,10 +106,7 @@ double buck::discontinuous_duty(double l) const {
 
 bool buck::design_magnetics() {
   const double f = kSwitchingFrequency;
-  auto add_inductor_row = [this] {
-    limits->add("L", std::make_unique<RealValue>(inductance, "H", appfunction::af_pos),
-                "Minimum inductor value");
-  };
+  auto add_inductor_row = [this] { add_inductor_limit(*limits, inductance); };
 
   if (engineer.ask_yes_no("Use standard inductor?")) {
     user_inductor = 0;
@@ -199,14 +177,12 @@ bool buck::check_switch() {
   if (continuous) {
     ripple = ripple_current(inductance);
     peak = iswpeak = ilmax + ripple / 2;
-    misc->add("Peak switch current", std::make_unique<RealValue>(peak, "A", appfunction::af_true),
-              "");
-    limits->add("Iswpeak", std::make_unique<RealValue>(peak, "A", appfunction::af_true), "");
+    add_peak_switch_current(*misc, peak);
+    add_iswpeak_limit(*limits, peak);
   } else {
     // Triangular current pulses: the peak that delivers Ilmax on average.
     peak = ripple = std::sqrt(2 * vout * (vinmax - vout) * ilmax / (inductance * f * vinmax));
-    misc->add("Peak switch current", std::make_unique<RealValue>(peak, "A", appfunction::af_true),
-              "");
+    add_peak_switch_current(*misc, peak);
   }
   if (chip == VR6610) {  // the military VR4410 is never changed
     if (peak < kSmallChipCurrent) {
@@ -217,11 +193,7 @@ bool buck::check_switch() {
       iswlimit = 3.5;
     }
   }
-  if (!(peak <= iswlimit)) {  // a peak that cannot be computed is refused too
-    engineer.press_any_key("Maximum switch current of " + fixed(iswlimit, 3, 1) + "A exceeded.");
-    return false;
-  }
-  return true;
+  return switch_current_within(engineer, peak, iswlimit);
 }
 
 bool buck::check_operation() { return true; }

@@ -5,22 +5,14 @@
 #include <memory>
 
 #include "converters/buck/buck.h"
+#include "converters/family.h"
 
 namespace av {
 
 namespace {
 
-constexpr double kSwitchingFrequency = 52000;         // Hz
-constexpr double kReference = 1.235;                  // V, feedback reference
 constexpr double kPoleContinuous = 94247.7796077;     // rad/s, 2*pi*15 kHz
 constexpr double kPoleDiscontinuous = 62831.8530718;  // rad/s, 2*pi*10 kHz
-
-// Voltage rating an output capacitor needs: 20 % above Vout plus one volt,
-// in whole volts.
-double output_cap_voltage(double vout) { return std::trunc(1.2 * vout + 1); }
-
-// Output voltage over reference voltage, less one: the divider ratio R1/R2.
-double divider_ratio(double vout) { return vout / kReference - 1; }
 
 // The error amplifier's gain falls off below a duty cycle of 0.55.
 double amplifier_gain_falloff(double duty) {
@@ -89,14 +81,7 @@ void buck::choose_comp() {
   misc->add("ESRmax", std::make_unique<RealValue>(esr_max, "Ohms", appfunction::af_pos), "");
   misc->add("ESRmin", std::make_unique<RealValue>(esr_min, "Ohms", appfunction::af_pos), "");
 
-  if (suffix == SuffixADJ) {
-    r2 = 2000;
-    limits->add("R2", std::make_unique<RealValue>(r2, "Ohm", appfunction::af_pos),
-                "Lower resistor of the feedback resistive divider");
-    r1 = divider_ratio(vout) * r2;
-    limits->add("R1", std::make_unique<RealValue>(r1, "Ohm", appfunction::af_false),
-                "Upper resistor of the feedback resistive divider");
-  }
+  if (suffix == SuffixADJ) add_divider_limits(*limits, vout, r1, r2);
 
   switch (chip) {
     case VR4410:
@@ -135,12 +120,7 @@ void buck::select_components() {
 
   ComponentParam* cout = components->append_component(find_output_capacitor(cout_min));
 
-  auto cin = catalogue.find_general_capacitor("Cin", cin_min, "Input filter capacitor value");
-  add_value_property(
-      *cin, "Vmax",
-      std::make_unique<RealValue>(std::trunc(1.4 * vinmax + 1), "V", appfunction::af_pos),
-      "Rated continuous voltage for this capacitor");
-  components->append_component(std::move(cin));
+  components->append_component(find_input_capacitor(catalogue, cin_min, vinmax));
 
   if (continuous) {
     components->append_component(
@@ -153,17 +133,10 @@ void buck::select_components() {
                       : catalogue.find_disc_inductor("L", inductance, ripple, "Inductor value"));
   }
 
-  if (suffix == SuffixADJ) {
-    components->append_component(catalogue.find_resistor(
-        "R1", r1, 1, "Resistor value for high leg of output voltage divider"));
-    components->append_component(catalogue.find_resistor(
-        "R2", r2, 1, "Resistor value for low leg of output voltage divider"));
-  }
+  if (suffix == SuffixADJ) append_divider_parts(catalogue, *components, r1, r2);
 
-  const char* diode_help = "Max continuous forward current of output diode";
   components->append_component(
-      diode_fast ? catalogue.find_fast_diode("D1", 1.2 * vinmax, 2 * ilmax, diode_help)
-                 : catalogue.find_schottky_diode("D1", 1.2 * vinmax, 2 * ilmax, diode_help));
+      find_output_diode(catalogue, diode_fast != 0, 1.2 * vinmax, 2 * ilmax));
 
   make_regulator_part();
 
@@ -279,23 +252,7 @@ void buck::power_loss() {
 }
 
 void buck::edit_components() {
-  if (suffix == SuffixADJ) {
-    ComponentParam* upper = components->find_component("R1");
-    ComponentParam* lower = components->find_component("R2");
-    RealValue* upper_value = upper ? upper->real() : nullptr;
-    RealValue* lower_value = lower ? lower->real() : nullptr;
-    if (upper_value && lower_value) {
-      const double ratio = divider_ratio(vout);
-      if (lower->changed) {
-        upper_value->value = ratio * lower_value->value;
-        clear_text_properties(*upper);
-      } else if (upper->changed && ratio > 0) {
-        // With Vout at the reference voltage R1 is zero and R2 is free.
-        lower_value->value = upper_value->value / ratio;
-        clear_text_properties(*lower);
-      }
-    }
-  }
+  if (suffix == SuffixADJ) follow_divider_edit(*components, vout);
 
   const ComponentParam* cout_part = components->find_component("Cout");
   const double esr = cout_part ? property_real(*cout_part, "ESR") : 0;

@@ -1,0 +1,270 @@
+// The boost's limit values, its parts from the catalogues, its loop and
+// dissipation models, the recomputation after component edits, and what it
+// hands to the schematic and the part list.
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+
+#include "converters/boost/boost.h"
+#include "converters/family.h"
+
+namespace av {
+
+namespace {
+
+constexpr double kMaxRc = 3000;              // Ohm, the largest compensation resistor
+constexpr double kMinCc = 2.2e-7;            // F, the smallest compensation capacitor
+constexpr double kInputCapacitor = 1e-5;     // F
+constexpr double kSlopeFactor = 494000;      // A/s: M = 1 + 494000 L / Vinmax
+constexpr double kCurrentLoopPole = 104000;  // rad/s, over M D'
+
+}  // namespace
+
+CompensationLimits BoostConverter::compensation_limits() const {
+  const double L = inductance;
+  // For an ESR limit: Rc (at most 3 kOhm), the output capacitance the loop
+  // needs with that Rc, and Cc for the amplifier's zero (at least 220 nF).
+  auto for_esr = [&](double esr) {
+    CompensationLimits c;
+    c.esr_max = esr;
+    c.rc = rmin(kMaxRc, 6.48 * vout * vout / (vinmax * esr));
+    c.cout = rmax(0.19 * L * c.rc * ilmax / (vinmin * vout),
+                  2.05e-6 * vinmax * c.rc * (480000 * L + vinmin) / (vout * vout * vout));
+    c.cc = rmax(kMinCc, 58.5 * vout * vout * c.cout / (c.rc * c.rc * vinmin));
+    return c;
+  };
+  // The ripple allowance over the capacitor's ripple current.
+  CompensationLimits c = for_esr(vripple / ipk);
+  // The stability rule's ESR limit, worked out with that output capacitance;
+  // where it is the stricter, Rc, Cout and Cc follow from it instead.
+  const double esr_stable = 5.6e-5 * (480000 * L + vinmin) / (vout * c.cout);
+  if (esr_stable < c.esr_max) c = for_esr(esr_stable);
+  return c;
+}
+
+void BoostConverter::choose_comp() {
+  if (suffix == SuffixADJ) add_divider_limits(*limits, vout, r1, r2);
+  const CompensationLimits c = compensation_limits();
+  esr_max = c.esr_max;
+  rc = c.rc;
+  cout_min = c.cout;
+  cc = c.cc;
+  cin = kInputCapacitor;
+
+  limits
+      ->add("Cout", std::make_unique<RealValue>(cout_min, "F", appfunction::af_pos),
+            "Minimum output capacitor value")
+      ->relation = '>';
+  limits->add("Icap pk", std::make_unique<RealValue>(ipk, "A", appfunction::af_false),
+              "Minimum output capacitor ripple current rating");
+  limits
+      ->add("ESRmax", std::make_unique<RealValue>(esr_max, "Ohm", appfunction::af_pos),
+            "Maximum equivalent series resistance of output capacitor")
+      ->relation = '<';
+  limits
+      ->add("Rc", std::make_unique<RealValue>(rc, "Ohm", appfunction::af_pos),
+            "Nominal compensation resistor value")
+      ->relation = '<';
+  limits
+      ->add("Cc", std::make_unique<RealValue>(cc, "F", appfunction::af_pos),
+            "Nominal compensation capacitor value")
+      ->relation = '>';
+  limits
+      ->add("Cin", std::make_unique<RealValue>(cin, "F", appfunction::af_pos),
+            "Input decoupling capacitor -- put close to inductor")
+      ->relation = '>';
+  misc->add("ESRmax", std::make_unique<RealValue>(esr_max, "Ohms", appfunction::af_pos), "");
+}
+
+std::unique_ptr<ComponentParam> BoostConverter::find_output_capacitor(double c) {
+  return catalogue.find_capacitor("Cout", output_cap_voltage(vout), c, ipk, esr_max,
+                                  "Output capacitor value");
+}
+
+double BoostConverter::actual_ripple() const {
+  const ComponentParam* cout_part = components->find_component("Cout");
+  return ipk * (cout_part ? property_real(*cout_part, "ESR") : 0);
+}
+
+void BoostConverter::select_components() {
+  // Picking afresh replaces whatever an earlier selection left.
+  while (!components->empty()) components->remove(components->head());
+  limits->remove_named("Vripple");
+  misc->remove_named("Actual Vripple");
+
+  components->append_component(find_output_capacitor(cout_min));
+  components->append_component(find_input_capacitor(catalogue, cin, vinmax));
+  components->append_component(
+      catalogue.find_general_capacitor("Cc", cc, "Compensation capacitor value"));
+  // A typed inductance (or one worked out from a typed ripple) is looked up
+  // as that value, the standard one as a minimum.
+  components->append_component(
+      custom_inductor ? catalogue.find_inductor_exact("L", inductance, iswpeak, "Inductor value")
+                      : catalogue.find_inductor("L", inductance, iswpeak, "Inductor value"));
+  if (suffix == SuffixADJ) append_divider_parts(catalogue, *components, r1, r2);
+  components->append_component(
+      catalogue.find_comp_resistor("Rc", rc, "Compensation resistor value"));
+  components->append_component(find_output_diode(catalogue, fast_diode, 1.2 * vout, 2 * ilmax));
+
+  make_regulator_part();
+
+  const double ripple = actual_ripple();
+  limits->add("Vripple", std::make_unique<RealValue>(ripple, "V", appfunction::af_false), "");
+  misc->add("Actual Vripple", std::make_unique<RealValue>(ripple, "V", appfunction::af_false), "");
+}
+
+const char* BoostConverter::unusable_model() const {
+  for (const char* name : {"L", "Cout", "Rc", "Cc"}) {
+    const double v = get_real(*components, name);
+    if (!(v > 0) || !std::isfinite(v)) return "Its L, Cout, Rc and Cc must all be > 0.";
+  }
+  // The load resistance, the duty cycles at both ends of the input range
+  // and the slope factor must be numbers the models can divide by.
+  const bool usable = ilmax > 0 && vout > 0 && vinmax > 0 && vinmin > kSwitchDrop &&
+                      vout + vf > kSwitchDrop && dmin < 1 && std::isfinite(vout / ilmax) &&
+                      std::isfinite(vinmin) && std::isfinite(vinmax) && std::isfinite(dmin);
+  return usable ? nullptr : "Its Vinmin, Vinmax, Vout, Ilmax or duty cycle is out of range.";
+}
+
+void BoostConverter::check_stability() {
+  if (unusable_model()) {
+    // No crossover rows from an earlier check stand for these parts.
+    misc->remove_named("Crossover Freq");
+    misc->remove_named("Phase margin");
+    engineer.press_any_key("The loop cannot be checked with these parts.");
+    return;
+  }
+  const ComponentParam* cout_part = components->find_component("Cout");
+  double esr = cout_part ? property_real(*cout_part, "ESR") : 0;
+  if (esr == 0) esr = esr_max;
+  const double L = get_real(*components, "L");
+  const double c_out = get_real(*components, "Cout");
+
+  BoostLoop m;
+  m.rc = get_real(*components, "Rc");
+  m.cc = get_real(*components, "Cc");
+  m.rl = vout / ilmax;
+  m.d_prime = 1 - dmin;
+  m.m = 1 + kSlopeFactor * L / vinmax;
+  m.q = 2 * L * kSwitchingFrequency / m.rl;
+  m.x = 1 + m.d_prime * m.d_prime * m.d_prime * m.m / m.q;
+  m.w_esr = 1 / (c_out * esr);
+  m.w_rhp = m.d_prime * m.d_prime * m.rl / L;
+  m.w_p1 = (1 + m.x) / (m.rl * c_out);
+  m.w_p2 = kCurrentLoopPole / (m.m * m.d_prime);
+  m.dc_gain = 0.005 * vinmax * kReference * m.rc * m.rl / (0.08 * vout * vout * (1 + m.x));
+  loop = m;
+  loop_dc_gain = m.dc_gain;
+  check_loop();
+}
+
+Complex boost_loop_gain(const BoostLoop& m, double omega) {
+  const double w_rc_cc = omega * m.rc * m.cc;
+  const Complex esr_zero = complex_new(1, omega / m.w_esr);
+  // The right-half-plane zero lags the phase while it raises the gain.
+  const Complex rhp_zero = complex_new(1, -omega / m.w_rhp);
+  const Complex amplifier_zero = complex_new(1, w_rc_cc);
+  const Complex output_pole = complex_new(1, omega / m.w_p1);
+  const Complex current_loop_pole = complex_new(1, omega / m.w_p2);
+  const Complex integrator = complex_new(0, w_rc_cc);
+  const Complex numerator = complex_mul(complex_mul(esr_zero, rhp_zero), amplifier_zero);
+  const Complex denominator = complex_mul(complex_mul(output_pole, current_loop_pole), integrator);
+  return complex_mul(complex_new(m.dc_gain, 0), complex_div(numerator, denominator));
+}
+
+Complex BoostConverter::loop_gain(double omega) const { return boost_loop_gain(loop, omega); }
+
+void BoostConverter::power_loss() {
+  const double L = get_real(*components, "L");
+  const double V = vinmin;
+  const double d = duty_at(V);
+  const double ripple = (V - kSwitchDrop) * d / (L * kSwitchingFrequency);
+  const double il = ilmax / (1 - d);  // mean inductor current
+  // The driver's current per ampere switched, at 27 C.
+  const double drive_base = rmax(0.0111 * (1 + 0.125 * il), 0.0125);
+  const double i_low = il - ripple / 2;   // at turn-on
+  const double i_high = il + ripple / 2;  // at turn-off
+  double k1, k2;
+  if (fast_diode) {
+    k1 = 0.00227;
+    k2 = 0.00068;
+  } else {
+    k1 = 0.002;
+    k2 = 0.000455;
+  }
+  const double p_switching = vout * i_high * k1 + vout * i_low * k2;
+
+  // The switch's on-resistance (Ohm) and fixed drop (V), the driver's
+  // current per ampere and the quiescent current (A) depend on the junction
+  // temperature they heat: iterate until it settles.
+  double t = tamax;
+  double t_new;
+  for (;;) {
+    tj = t;
+    const double above_27 = t - 27;
+    const double resistance = rmax(0.169, 0.18 * (1 + 0.002114 * above_27));
+    const double drop = rmin(0.091, 0.08 * (1 + 0.004141 * above_27));
+    const double drive = rmax(0.0111, drive_base * (1 + 0.00437 * above_27));
+    const double quiescent = 0.0075 * (1 + 0.00147 * above_27);
+    const double p =
+        quiescent * V + il * drive * V * d + il * drop * d + il * il * resistance * d + p_switching;
+    t_new = p * theta_ja + tamax;
+    // A temperature that cannot be computed ends the iteration like one
+    // beyond 300 C instead of running on for ever.
+    if (std::fabs(t_new - t) < 0.25 || t_new > 300 || !std::isfinite(t_new)) break;
+    t = t_new;
+  }
+  tj = t_new;
+}
+
+void BoostConverter::edit_components() {
+  if (suffix == SuffixADJ) follow_divider_edit(*components, vout);
+
+  // A typed value is looked up again unless the engineer also edited the
+  // part's properties: then it is the engineer's own part.
+  const ComponentParam* cout_part = components->find_component("Cout");
+  if (cout_part && cout_part->changed && !cout_part->props_changed)
+    replace_component(*components, find_output_capacitor(get_real(*components, "Cout")));
+  const ComponentParam* l_part = components->find_component("L");
+  if (l_part && l_part->changed && !l_part->props_changed) {
+    replace_component(*components, catalogue.find_inductor("L", get_real(*components, "L"), iswpeak,
+                                                           "Inductor value"));
+  }
+
+  const double ripple = actual_ripple();
+  set_real(*limits, "Vripple", ripple);
+  set_real(*misc, "Actual Vripple", ripple);
+}
+
+SchematicRequest BoostConverter::schematic_request() const {
+  SchematicRequest r;
+  r.layout = SchematicRequest::Layout::Boost;
+  r.vinmin = vinmin;
+  r.vinmax = vinmax;
+  r.cin = get_real(*components, "Cin");
+  r.rc = get_real(*components, "Rc");
+  r.cc = get_real(*components, "Cc");
+  if (suffix == SuffixADJ) {
+    r.r1 = get_real(*components, "R1");
+    r.r2 = get_real(*components, "R2");
+  }
+  r.l = get_real(*components, "L");
+  r.cout[0] = get_real(*components, "Cout");
+  r.fast_diode[0] = fast_diode;
+  r.vout[0] = vout;
+  r.ilmax[0] = ilmax;
+  r.chip_name = get_chip_name();
+  r.package = package;
+  return r;
+}
+
+void BoostConverter::print_part_list(TextSink& out) {
+  engineer.show_message("Printing part list...");
+  out.line("        BOOST CONVERTER");
+  out.line();
+  print_part_list_body(out);
+  out.write("\f");
+  out.flush();
+}
+
+}  // namespace av

@@ -1,0 +1,106 @@
+#include "converters/family.h"
+
+#include <cmath>
+
+#include "converters/power_supply.h"
+
+namespace av {
+
+double round_to_microhenries(double l) { return std::trunc(l * 1000000 + 0.5) * 0.000001; }
+
+int output_suffix(double vout, bool five_volt_chip) {
+  if (five_volt_chip && nearly_equal(vout, 5)) return Suffix5;
+  if (nearly_equal(vout, 12)) return Suffix12;
+  if (nearly_equal(vout, 15)) return Suffix15;
+  return SuffixADJ;
+}
+
+void add_diode_input(ParamList& inputs) {
+  inputs.add("Diode", std::make_unique<BooleanValue>("SF", "Schottky", "Fast"),
+             "Rectifier diode type: Schottky (type S) or Fast (type F)");
+}
+
+bool fast_diode_chosen(const ParamList& inputs) {
+  const Param* diode = inputs.find("Diode");
+  const BooleanValue* kind = diode ? diode->boolean() : nullptr;
+  return kind && kind->current == 'F';
+}
+
+double diode_drop(bool fast) { return fast ? 0.8 : 0.5; }
+
+double divider_ratio(double vout) { return vout / kReference - 1; }
+
+void add_divider_limits(ParamList& limits, double vout, double& r1, double& r2) {
+  r2 = 2000;
+  limits.add("R2", std::make_unique<RealValue>(r2, "Ohm", appfunction::af_pos),
+             "Lower resistor of the feedback resistive divider");
+  r1 = divider_ratio(vout) * r2;
+  limits.add("R1", std::make_unique<RealValue>(r1, "Ohm", appfunction::af_false),
+             "Upper resistor of the feedback resistive divider");
+}
+
+void append_divider_parts(Catalogue& catalogue, ComponentList& components, double r1, double r2) {
+  components.append_component(catalogue.find_resistor(
+      "R1", r1, 1, "Resistor value for high leg of output voltage divider"));
+  components.append_component(
+      catalogue.find_resistor("R2", r2, 1, "Resistor value for low leg of output voltage divider"));
+}
+
+void follow_divider_edit(ComponentList& components, double vout) {
+  ComponentParam* upper = components.find_component("R1");
+  ComponentParam* lower = components.find_component("R2");
+  RealValue* upper_value = upper ? upper->real() : nullptr;
+  RealValue* lower_value = lower ? lower->real() : nullptr;
+  if (!upper_value || !lower_value) return;
+  const double ratio = divider_ratio(vout);
+  if (lower->changed) {
+    upper_value->value = ratio * lower_value->value;
+    upper->changed = true;
+    clear_text_properties(*upper);
+  } else if (upper->changed && ratio > 0) {
+    // With Vout at the reference voltage R1 is zero and R2 is free.
+    lower_value->value = upper_value->value / ratio;
+    lower->changed = true;
+    clear_text_properties(*lower);
+  }
+}
+
+double output_cap_voltage(double vout) { return std::trunc(1.2 * vout + 1); }
+
+std::unique_ptr<ComponentParam> find_input_capacitor(Catalogue& catalogue, double cmin,
+                                                     double vinmax) {
+  auto cin = catalogue.find_general_capacitor("Cin", cmin, "Input filter capacitor value");
+  add_value_property(
+      *cin, "Vmax",
+      std::make_unique<RealValue>(std::trunc(1.4 * vinmax + 1), "V", appfunction::af_pos),
+      "Rated continuous voltage for this capacitor");
+  return cin;
+}
+
+std::unique_ptr<ComponentParam> find_output_diode(Catalogue& catalogue, bool fast, double vmin,
+                                                  double imin) {
+  const char* help = "Max continuous forward current of output diode";
+  return fast ? catalogue.find_fast_diode("D1", vmin, imin, help)
+              : catalogue.find_schottky_diode("D1", vmin, imin, help);
+}
+
+Param* add_inductor_limit(ParamList& limits, double l) {
+  return limits.add("L", std::make_unique<RealValue>(l, "H", appfunction::af_pos),
+                    "Minimum inductor value");
+}
+
+void add_peak_switch_current(ParamList& misc, double peak) {
+  misc.add("Peak switch current", std::make_unique<RealValue>(peak, "A", appfunction::af_true), "");
+}
+
+void add_iswpeak_limit(ParamList& limits, double peak) {
+  limits.add("Iswpeak", std::make_unique<RealValue>(peak, "A", appfunction::af_true), "");
+}
+
+bool switch_current_within(Engineer& engineer, double peak, double limit) {
+  if (peak <= limit) return true;
+  engineer.press_any_key("Maximum switch current of " + fixed(limit, 3, 1) + "A exceeded.");
+  return false;
+}
+
+}  // namespace av

@@ -1,0 +1,72 @@
+#pragma once
+// What every topology of the regulator family shares: the fixed switching
+// frequency, switch drop and feedback reference, the grid inductances are
+// kept on, the rectifier choice, the feedback divider of the adjustable
+// chip, the ratings of the input and output capacitors and the rectifier,
+// and the peak switch current with its refusal.
+#include <memory>
+
+#include "catalogue/catalogue.h"
+#include "converters/engineer.h"
+#include "params/param_list.h"
+
+namespace av {
+
+constexpr double kSwitchingFrequency = 52000;  // Hz, every regulator of the family
+constexpr double kSwitchDrop = 1.1;            // V, the saturated switch
+constexpr double kReference = 1.235;           // V, the feedback reference
+
+// Inductances are kept in whole microhenries (the fraction is dropped after
+// adding one half).
+double round_to_microhenries(double l);
+
+// The output-voltage option of the chip for a nominal output of `vout`: the
+// fixed -12 and -15 chips (and -5 where the topology offers it) when Vout is
+// theirs within 1e-8 V, otherwise the adjustable chip.
+int output_suffix(double vout, bool five_volt_chip);
+
+// The rectifier input row "Diode": S for Schottky (the default), F for fast
+// recovery.
+void add_diode_input(ParamList& inputs);
+// True when the Diode row of `inputs` says F.
+bool fast_diode_chosen(const ParamList& inputs);
+// Forward drop of the rectifier, V: 0.8 fast recovery, 0.5 Schottky.
+double diode_drop(bool fast);
+
+// The divider ratio R1/R2 of the adjustable chip: the output voltage over
+// the reference, less one.
+double divider_ratio(double vout);
+// The divider's limit rows for the adjustable chip: R2 = 2000 Ohm, then R1
+// for `vout`; the values are also left in r2 and r1.
+void add_divider_limits(ParamList& limits, double vout, double& r1, double& r2);
+// The divider's parts from the resistor catalogue (1 % tolerance), R1 then R2.
+void append_divider_parts(Catalogue& catalogue, ComponentList& components, double r1, double r2);
+// After the engineer edited the divider: the resistor not typed follows the
+// typed one so that the ratio holds for `vout`, and is no longer a catalogue
+// part (its changed flag is set, its identities cleared). R2 wins when both
+// were typed.
+void follow_divider_edit(ComponentList& components, double vout);
+
+// Voltage rating an output capacitor needs: 20 % above Vout plus one volt,
+// in whole volts.
+double output_cap_voltage(double vout);
+// The input capacitor "Cin" of at least `cmin` from the general catalogue,
+// with the rated voltage it needs: 40 % above Vinmax plus one volt, in whole
+// volts.
+std::unique_ptr<ComponentParam> find_input_capacitor(Catalogue& catalogue, double cmin,
+                                                     double vinmax);
+// The rectifier "D1" of at least `vmin` and `imin` from the fast-recovery or
+// the Schottky catalogue.
+std::unique_ptr<ComponentParam> find_output_diode(Catalogue& catalogue, bool fast, double vmin,
+                                                  double imin);
+
+// The limit row "L" (relation '=' until the topology sets it).
+Param* add_inductor_limit(ParamList& limits, double l);
+// The row "Peak switch current" of the misc list and "Iswpeak" of the limits.
+void add_peak_switch_current(ParamList& misc, double peak);
+void add_iswpeak_limit(ParamList& limits, double peak);
+// True when `peak` is within the chip's switch current `limit`; otherwise
+// tells the engineer so. A peak that cannot be computed is refused too.
+bool switch_current_within(Engineer& engineer, double peak, double limit);
+
+}  // namespace av
