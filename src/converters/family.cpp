@@ -84,6 +84,40 @@ std::unique_ptr<ComponentParam> find_output_diode(Catalogue& catalogue, bool fas
               : catalogue.find_schottky_diode("D1", vmin, imin, help);
 }
 
+std::unique_ptr<BooleanValue> mode_value(bool continuous) {
+  auto v = std::make_unique<BooleanValue>("CD", "Continuous", "Discontinuous");
+  if (!continuous) v->current = 'D';
+  return v;
+}
+
+double amplifier_gain(int suffix) { return (suffix == Suffix5 || suffix == SuffixADJ) ? 51 : 74; }
+
+void choose_buck_chip(double peak, int& chip, int& package, double& limit) {
+  constexpr double kSmallChipCurrent = 0.65;  // A, below this the VR6605 suffices
+  if (chip != VR6610) return;
+  if (peak < kSmallChipCurrent) {
+    chip = VR6605;
+    package = PackageN;
+  } else if (peak > limit) {
+    chip = VR6630;
+    limit = 3.5;
+  }
+}
+
+double buck_chip_input_capacitance(int chip) {
+  switch (chip) {
+    case VR4410:
+    case VR6610:
+      return 0.000047;
+    case VR6630:
+      return 0.0001;
+    case VR6605:
+      return 0.000022;
+    default:
+      return 0;
+  }
+}
+
 Param* add_inductor_limit(ParamList& limits, double l) {
   return limits.add("L", std::make_unique<RealValue>(l, "H", appfunction::af_pos),
                     "Minimum inductor value");

@@ -60,6 +60,23 @@ std::unique_ptr<ComponentParam> find_input_capacitor(Catalogue& catalogue, doubl
 std::unique_ptr<ComponentParam> find_output_diode(Catalogue& catalogue, bool fast, double vmin,
                                                   double imin);
 
+// The two-letter mode value: C continuous (the inductor current never falls
+// to zero at full load), D discontinuous.
+std::unique_ptr<BooleanValue> mode_value(bool continuous);
+
+// Error-amplifier gain G of the chip by its output option: 51 for -5 and the
+// adjustable chip, 74 for -12 and -15.
+double amplifier_gain(int suffix);
+
+// The buck regulators' chip for a peak switch current: the standard VR6610
+// gives way to the small VR6605 (package N) below 0.65 A and to the VR6630
+// (3.5 A) above `limit`; the military VR4410 never changes.
+void choose_buck_chip(double peak, int& chip, int& package, double& limit);
+// The input decoupling capacitance the buck regulators need: 22 uF for the
+// VR6605, 47 uF for the VR6610 and VR4410, 100 uF for the VR6630; 0 for a
+// chip that is none of them.
+double buck_chip_input_capacitance(int chip);
+
 // The limit row "L" (relation '=' until the topology sets it).
 Param* add_inductor_limit(ParamList& limits, double l);
 // The row "Peak switch current" of the misc list and "Iswpeak" of the limits.

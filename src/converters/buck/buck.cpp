@@ -9,18 +9,6 @@
 
 namespace av {
 
-namespace {
-
-constexpr double kSmallChipCurrent = 0.65;  // A, below this the VR6605 suffices
-
-std::unique_ptr<BooleanValue> mode_value(bool continuous) {
-  auto v = std::make_unique<BooleanValue>("CD", "Continuous", "Discontinuous");
-  if (!continuous) v->current = 'D';
-  return v;
-}
-
-}  // namespace
-
 buck::buck(Engineer& engineer_, Catalogue& catalogue_) : power_supply(engineer_, catalogue_) {
   topology_name = "Buck";
   inputs->add("Vout", std::make_unique<RealValue>(0, "V", appfunction::af_pos),
@@ -184,15 +172,7 @@ bool buck::check_switch() {
     peak = ripple = std::sqrt(2 * vout * (vinmax - vout) * ilmax / (inductance * f * vinmax));
     add_peak_switch_current(*misc, peak);
   }
-  if (chip == VR6610) {  // the military VR4410 is never changed
-    if (peak < kSmallChipCurrent) {
-      chip = VR6605;
-      package = PackageN;
-    } else if (peak > iswlimit) {
-      chip = VR6630;
-      iswlimit = 3.5;
-    }
-  }
+  choose_buck_chip(peak, chip, package, iswlimit);
   return switch_current_within(engineer, peak, iswlimit);
 }
 

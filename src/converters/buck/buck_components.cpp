@@ -40,7 +40,7 @@ void buck::choose_comp() {
   const double f = kSwitchingFrequency;
   const double L = inductance;
   const double D = duty;
-  gain_factor = (suffix == Suffix5 || suffix == SuffixADJ) ? 51 : 74;
+  gain_factor = amplifier_gain(suffix);
   const double G = gain_factor;
 
   if (continuous) {
@@ -83,21 +83,10 @@ void buck::choose_comp() {
 
   if (suffix == SuffixADJ) add_divider_limits(*limits, vout, r1, r2);
 
-  switch (chip) {
-    case VR4410:
-    case VR6610:
-      cin_min = 0.000047;
-      break;
-    case VR6630:
-      cin_min = 0.0001;
-      break;
-    case VR6605:
-      cin_min = 0.000022;
-      break;
-    default:
-      engineer.press_any_key("Illegal chip type in choose_comp.");
-      break;
-  }
+  if (const double c = buck_chip_input_capacitance(chip); c > 0)
+    cin_min = c;
+  else
+    engineer.press_any_key("Illegal chip type in choose_comp.");
   limits->add("Cin", std::make_unique<RealValue>(cin_min, "F", appfunction::af_pos),
               "Input decoupling capacitor -- put close to inductor");
   set_relation(*limits, "Cin", '>');

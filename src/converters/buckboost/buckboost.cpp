@@ -5,27 +5,16 @@
 #include <cmath>
 #include <memory>
 
+#include "converters/family.h"
+
 namespace av {
 
 namespace {
 
-constexpr double kSwitchingFrequency = 52000;  // Hz
-constexpr double kSwitchDrop = 1.1;            // V, saturated switch
 constexpr double kMaxDuty = 0.91;
-constexpr double kSmallChipCurrent = 0.65;  // A, below this the VR6605 suffices
 // Angular frequency the right-half-plane zero must stay above in continuous
 // mode: 2 pi 30 kHz.
 constexpr double kRhpZeroBound = 188495.559215;
-
-// Inductances are kept in whole microhenries (the fraction is dropped after
-// adding one half).
-double round_to_microhenries(double l) { return std::trunc(l * 1000000 + 0.5) * 0.000001; }
-
-std::unique_ptr<BooleanValue> mode_value(bool continuous) {
-  auto v = std::make_unique<BooleanValue>("CD", "Continuous", "Discontinuous");
-  if (!continuous) v->current = 'D';
-  return v;
-}
 
 }  // namespace
 
@@ -36,8 +25,7 @@ BuckBoostConverter::BuckBoostConverter(Engineer& engineer_, Catalogue& catalogue
               "Nominal output voltage");
   inputs->add("Ilmax", std::make_unique<RealValue>(0, "A", appfunction::af_pos),
               "Maximum load current");
-  inputs->add("Diode", std::make_unique<BooleanValue>("SF", "Schottky", "Fast"),
-              "Rectifier diode type: Schottky (type S) or Fast (type F)");
+  add_diode_input(*inputs);
   chip = VR6610;
   package = PackageT;
   suffix = SuffixADJ;
@@ -48,20 +36,10 @@ void BuckBoostConverter::edit_inputs() {
   vinmin = get_real(*inputs, "Vinmin");
   vinmax = get_real(*inputs, "Vinmax");
   vout = get_real(*inputs, "Vout");
-  if (nearly_equal(vout, -5)) {
-    suffix = Suffix5;
-  } else if (nearly_equal(vout, -12)) {
-    suffix = Suffix12;
-  } else if (nearly_equal(vout, -15)) {
-    suffix = Suffix15;
-  } else {
-    suffix = SuffixADJ;
-  }
+  suffix = output_suffix(-vout, true);  // the chip's option is the output's magnitude
   ilmax = get_real(*inputs, "Ilmax");
-  const Param* diode = inputs->find("Diode");
-  const BooleanValue* kind = diode ? diode->boolean() : nullptr;
-  fast_diode = kind && kind->current == 'F';
-  vf = fast_diode ? 0.8 : 0.5;
+  fast_diode = fast_diode_chosen(*inputs);
+  vf = diode_drop(fast_diode);
   tamax = get_real(*inputs, "Tamax");
   tamin = get_real(*inputs, "Tamin");
   if (needs_military_part()) {
@@ -149,13 +127,9 @@ bool BuckBoostConverter::design_magnetics() {
     // The right-half-plane zero must stay above 30 kHz.
     inductance = round_to_microhenries(
         rmax(inductance, (1 - dmax) * (1 - dmax) * rl / (kRhpZeroBound * dmax)));
-    limits->add("L", std::make_unique<RealValue>(inductance, "H", appfunction::af_pos),
-                "Minimum inductor value");
-    set_relation(*limits, "L", '>');
+    add_inductor_limit(*limits, inductance)->relation = '>';
   } else {
-    limits->add("L", std::make_unique<RealValue>(inductance, "H", appfunction::af_pos),
-                "Minimum inductor value");
-    set_relation(*limits, "L", '<');
+    add_inductor_limit(*limits, inductance)->relation = '<';
     dmax = std::sqrt(2 * inductance * ilmax * (vf - vout) * f) / (vinmin - kSwitchDrop);
   }
   limits->add("Mode", mode_value(continuous_mode), "");
@@ -178,23 +152,10 @@ bool BuckBoostConverter::check_switch() {
   } else {
     iswpeak = std::sqrt(2 * ilmax * vout_magnitude() / (f * inductance));
   }
-  misc->add("Peak switch current", std::make_unique<RealValue>(iswpeak, "A", appfunction::af_true),
-            "");
-  limits->add("Iswpeak", std::make_unique<RealValue>(iswpeak, "A", appfunction::af_true), "");
-  // Only the standard VR6610 moves; the military VR4410 never does.
-  if (iswpeak < kSmallChipCurrent && chip == VR6610) {
-    chip = VR6605;
-    package = PackageN;
-  }
-  if (iswpeak > iswmax && chip == VR6610) {
-    chip = VR6630;
-    iswmax = 3.5;
-  }
-  if (!(iswpeak <= iswmax)) {  // a peak that cannot be computed is refused too
-    engineer.press_any_key("Maximum switch current of " + fixed(iswmax, 3, 1) + "A exceeded.");
-    return false;
-  }
-  return true;
+  add_peak_switch_current(*misc, iswpeak);
+  add_iswpeak_limit(*limits, iswpeak);
+  choose_buck_chip(iswpeak, chip, package, iswmax);
+  return switch_current_within(engineer, iswpeak, iswmax);
 }
 
 bool BuckBoostConverter::check_operation() { return true; }

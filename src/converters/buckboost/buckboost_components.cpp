@@ -5,14 +5,12 @@
 #include <memory>
 
 #include "converters/buckboost/buckboost.h"
+#include "converters/family.h"
 
 namespace av {
 
 namespace {
 
-constexpr double kSwitchingFrequency = 52000;                  // Hz
-constexpr double kSwitchDrop = 1.1;                            // V
-constexpr double kReference = 1.235;                           // V, feedback reference
 constexpr double kModulatorPoleContinuous = 75398.2236861;     // rad/s, 2 pi 12 kHz
 constexpr double kModulatorPoleDiscontinuous = 62831.8530718;  // rad/s, 2 pi 10 kHz
 
@@ -22,9 +20,6 @@ double continuous_falloff(double d) { return d < 0.4 ? std::exp(2.3026 * (d - 0.
 double discontinuous_falloff(double d) {
   return d < 0.28 ? std::exp(2.3026 * 3.75 * (d - 0.28)) : 1;
 }
-
-// |Vout| over the reference voltage, less one: the divider ratio R1/R2.
-double divider_ratio(double magnitude) { return magnitude / kReference - 1; }
 
 }  // namespace
 
@@ -46,7 +41,7 @@ void BuckBoostConverter::choose_comp() {
   const double f = kSwitchingFrequency;
   const double L = inductance;
   const double D = dmax;
-  gain_factor = (suffix == Suffix5 || suffix == SuffixADJ) ? 51 : 74;
+  gain_factor = amplifier_gain(suffix);
   const double G = gain_factor;
   rl = vout_magnitude() / ilmax;
   const double vsw_in = vinmin - kSwitchDrop;  // input less the switch drop
@@ -73,34 +68,19 @@ void BuckBoostConverter::choose_comp() {
   misc->add("ESRmax", std::make_unique<RealValue>(esr_max, "Ohms", appfunction::af_pos), "");
   misc->add("ESRmin", std::make_unique<RealValue>(esr_min, "Ohms", appfunction::af_pos), "");
 
-  if (suffix == SuffixADJ) {
-    r2 = 2000;
-    limits->add("R2", std::make_unique<RealValue>(r2, "Ohm", appfunction::af_pos),
-                "Lower resistor of the feedback resistive divider");
-    r1 = divider_ratio(vout_magnitude()) * r2;
-    limits->add("R1", std::make_unique<RealValue>(r1, "Ohm", appfunction::af_false),
-                "Upper resistor of the feedback resistive divider");
-  }
+  if (suffix == SuffixADJ) add_divider_limits(*limits, vout_magnitude(), r1, r2);
 
-  switch (chip) {
-    case VR4410:
-    case VR6610:
-      cin_min = 4.7e-5;
-      break;
-    case VR6605:
-      cin_min = 2.2e-5;
-      break;
-    default:  // VR6630
-      cin_min = 1e-4;
-      break;
-  }
+  if (const double c = buck_chip_input_capacitance(chip); c > 0)
+    cin_min = c;
+  else
+    engineer.press_any_key("Illegal chip type in choose_comp.");
   limits->add("Cin", std::make_unique<RealValue>(cin_min, "F", appfunction::af_pos),
               "Input decoupling capacitor -- put close to inductor");
   set_relation(*limits, "Cin", '>');
 }
 
 std::unique_ptr<ComponentParam> BuckBoostConverter::find_output_capacitor(double c) {
-  const double vmin = std::trunc(1.2 * vout_magnitude() + 1);
+  const double vmin = output_cap_voltage(vout_magnitude());
   if (continuous_mode)
     return catalogue.find_esr_capacitor("Cout", vmin, c, ipk, esr_min, esr_max,
                                         "Output capacitor value");
@@ -115,12 +95,7 @@ void BuckBoostConverter::select_components() {
 
   ComponentParam* cout = components->append_component(find_output_capacitor(cout_min));
 
-  auto cin = catalogue.find_general_capacitor("Cin", cin_min, "Input filter capacitor value");
-  add_value_property(
-      *cin, "Vmax",
-      std::make_unique<RealValue>(std::trunc(1.4 * vinmax + 1), "V", appfunction::af_pos),
-      "Rated continuous voltage for this capacitor");
-  components->append_component(std::move(cin));
+  components->append_component(find_input_capacitor(catalogue, cin_min, vinmax));
 
   if (custom_inductor) {
     components->append_component(
@@ -133,18 +108,11 @@ void BuckBoostConverter::select_components() {
         catalogue.find_disc_inductor("L", inductance, iswpeak, "Inductor value"));
   }
 
-  if (suffix == SuffixADJ) {
-    components->append_component(catalogue.find_resistor(
-        "R1", r1, 1, "Resistor value for high leg of output voltage divider"));
-    components->append_component(catalogue.find_resistor(
-        "R2", r2, 1, "Resistor value for low leg of output voltage divider"));
-  }
+  if (suffix == SuffixADJ) append_divider_parts(catalogue, *components, r1, r2);
 
-  const char* diode_help = "Max continuous forward current of output diode";
-  const double diode_voltage = 1.2 * (vinmax + vout_magnitude());
+  // The rectifier stands off the input and the output together.
   components->append_component(
-      fast_diode ? catalogue.find_fast_diode("D1", diode_voltage, 2 * ilmax, diode_help)
-                 : catalogue.find_schottky_diode("D1", diode_voltage, 2 * ilmax, diode_help));
+      find_output_diode(catalogue, fast_diode, 1.2 * (vinmax + vout_magnitude()), 2 * ilmax));
 
   make_regulator_part();
 
@@ -284,25 +252,7 @@ void BuckBoostConverter::power_loss() {
 }
 
 void BuckBoostConverter::edit_components() {
-  if (suffix == SuffixADJ) {
-    ComponentParam* upper = components->find_component("R1");
-    ComponentParam* lower = components->find_component("R2");
-    RealValue* upper_value = upper ? upper->real() : nullptr;
-    RealValue* lower_value = lower ? lower->real() : nullptr;
-    if (upper_value && lower_value) {
-      const double ratio = divider_ratio(vout_magnitude());
-      if (lower->changed) {  // R2 wins when both were edited
-        upper_value->value = ratio * lower_value->value;
-        upper->changed = true;
-        clear_text_properties(*upper);
-      } else if (upper->changed && ratio > 0) {
-        // With |Vout| at the reference voltage R1 is zero and R2 is free.
-        lower_value->value = upper_value->value / ratio;
-        lower->changed = true;
-        clear_text_properties(*lower);
-      }
-    }
-  }
+  if (suffix == SuffixADJ) follow_divider_edit(*components, vout_magnitude());
 
   const ComponentParam* cout_part = components->find_component("Cout");
   const double esr = cout_part ? property_real(*cout_part, "ESR") : 0;
