@@ -288,8 +288,7 @@ TEST(BuckBoostDesign, AnInductanceThatRoundsToNothingIsRefused) {
   rig.engineer.answers = {"Y"};
   EXPECT_FALSE(rig.bb.design_magnetics());
   EXPECT_EQ(rig.engineer.notices(),
-            std::vector<std::string>{
-                "The inductance rounds to 0 H.  Decrease Ilmax or increase Vinmin."});
+            std::vector<std::string>{"The inductance rounds to 0 H.  Decrease Ilmax."});
 }
 
 TEST(BuckBoostSwitch, ChipFollowsThePeakCurrent) {

@@ -138,7 +138,7 @@ bool BuckBoostConverter::design_magnetics() {
   // out below half a microhenry and rounds to nothing; no part, current or
   // loop can be worked out from that.
   if (!(inductance > 0)) {
-    engineer.press_any_key("The inductance rounds to 0 H.  Decrease Ilmax or increase Vinmin.");
+    engineer.press_any_key("The inductance rounds to 0 H.  Decrease Ilmax.");
     return false;
   }
   return true;
