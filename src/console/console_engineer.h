@@ -17,6 +17,9 @@ class ConsoleEngineer final : public Engineer {
     return con_.ask_choice(prompt, letters);
   }
   double read_number(std::string_view prompt) override { return con_.read_number(prompt); }
+  double read_plain_number(std::string_view prompt) override {
+    return con_.read_plain_number(prompt);
+  }
   void text_box(const std::vector<std::string>& lines) override { con_.text_box(lines); }
   bool edit_list(ParamList& list) override;
   void show_list(const ParamList& list) override;

@@ -41,6 +41,9 @@ class Engineer : public Notices {
   virtual char ask_choice(std::string_view prompt, std::string_view letters) = 0;
   // A typed number with an optional engineering prefix.
   virtual double read_number(std::string_view prompt) = 0;
+  // A typed number without a prefix: digits, one point and a leading minus
+  // only (a percentage, say).
+  virtual double read_plain_number(std::string_view prompt) = 0;
   // A framed box of at most 23 lines; it stays until the screen is redrawn.
   virtual void text_box(const std::vector<std::string>& lines) = 0;
   // The engineer edits the list in its column (a component list also its

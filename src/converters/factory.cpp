@@ -3,12 +3,12 @@
 #include "converters/boost/boost.h"
 #include "converters/buck/buck.h"
 #include "converters/buckboost/buckboost.h"
+#include "converters/flyback/flyback.h"
 
 namespace av {
 
 std::unique_ptr<power_supply> make_converter(Topology t, int outputs, Engineer& engineer,
                                              Catalogue& catalogue) {
-  (void)outputs;  // the number of flyback outputs, once the flyback is designed
   switch (t) {
     case Topology::Buck:
       return std::make_unique<buck>(engineer, catalogue);
@@ -17,7 +17,8 @@ std::unique_ptr<power_supply> make_converter(Topology t, int outputs, Engineer& 
     case Topology::Boost:
       return std::make_unique<BoostConverter>(engineer, catalogue);
     case Topology::Flyback:
-      return nullptr;
+      if (outputs < 1 || outputs > FlybackConverter::kMaxOutputs) return nullptr;
+      return std::make_unique<FlybackConverter>(outputs, engineer, catalogue);
   }
   return nullptr;
 }

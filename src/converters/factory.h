@@ -9,7 +9,7 @@ namespace av {
 enum class Topology { Boost = 1, Flyback = 2, Buck = 3, BuckBoost = 4 };
 
 // A new converter of that topology (flyback with `outputs` outputs), or
-// nullptr when this version does not design that topology.
+// nullptr for a flyback whose number of outputs is not 1, 2 or 3.
 std::unique_ptr<power_supply> make_converter(Topology t, int outputs, Engineer& engineer,
                                              Catalogue& catalogue);
 

@@ -15,13 +15,24 @@ int output_suffix(double vout, bool five_volt_chip) {
   return SuffixADJ;
 }
 
+bool default_ripple(ParamList& inputs, std::string_view row, bool left_open, double vout,
+                    bool& is_default, double& vripple) {
+  const Param* ripple_row = inputs.find(row);
+  if (ripple_row && ripple_row->changed) is_default = false;
+  if (!left_open && !is_default) return false;
+  vripple = 0.01 * std::fabs(vout);
+  is_default = true;
+  set_real(inputs, row, vripple);
+  return true;
+}
+
 void add_diode_input(ParamList& inputs) {
   inputs.add("Diode", std::make_unique<BooleanValue>("SF", "Schottky", "Fast"),
              "Rectifier diode type: Schottky (type S) or Fast (type F)");
 }
 
-bool fast_diode_chosen(const ParamList& inputs) {
-  const Param* diode = inputs.find("Diode");
+bool fast_diode_chosen(const ParamList& inputs, std::string_view row) {
+  const Param* diode = inputs.find(row);
   const BooleanValue* kind = diode ? diode->boolean() : nullptr;
   return kind && kind->current == 'F';
 }
@@ -68,8 +79,9 @@ void follow_divider_edit(ComponentList& components, double vout) {
 double output_cap_voltage(double vout) { return std::trunc(1.2 * vout + 1); }
 
 std::unique_ptr<ComponentParam> find_input_capacitor(Catalogue& catalogue, double cmin,
-                                                     double vinmax) {
-  auto cin = catalogue.find_general_capacitor("Cin", cmin, "Input filter capacitor value");
+                                                     double vinmax, const char* name,
+                                                     const char* help) {
+  auto cin = catalogue.find_general_capacitor(name, cmin, help);
   add_value_property(
       *cin, "Vmax",
       std::make_unique<RealValue>(std::trunc(1.4 * vinmax + 1), "V", appfunction::af_pos),
@@ -78,10 +90,10 @@ std::unique_ptr<ComponentParam> find_input_capacitor(Catalogue& catalogue, doubl
 }
 
 std::unique_ptr<ComponentParam> find_output_diode(Catalogue& catalogue, bool fast, double vmin,
-                                                  double imin) {
+                                                  double imin, const char* name) {
   const char* help = "Max continuous forward current of output diode";
-  return fast ? catalogue.find_fast_diode("D1", vmin, imin, help)
-              : catalogue.find_schottky_diode("D1", vmin, imin, help);
+  return fast ? catalogue.find_fast_diode(name, vmin, imin, help)
+              : catalogue.find_schottky_diode(name, vmin, imin, help);
 }
 
 std::unique_ptr<BooleanValue> mode_value(bool continuous) {
@@ -131,9 +143,13 @@ void add_iswpeak_limit(ParamList& limits, double peak) {
   limits.add("Iswpeak", std::make_unique<RealValue>(peak, "A", appfunction::af_true), "");
 }
 
+void tell_switch_current_exceeded(Engineer& engineer, double limit) {
+  engineer.press_any_key("Maximum switch current of " + fixed(limit, 3, 1) + "A exceeded.");
+}
+
 bool switch_current_within(Engineer& engineer, double peak, double limit) {
   if (peak <= limit) return true;
-  engineer.press_any_key("Maximum switch current of " + fixed(limit, 3, 1) + "A exceeded.");
+  tell_switch_current_exceeded(engineer, limit);
   return false;
 }
 

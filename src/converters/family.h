@@ -5,6 +5,7 @@
 // chip, the ratings of the input and output capacitors and the rectifier,
 // and the peak switch current with its refusal.
 #include <memory>
+#include <string_view>
 
 #include "catalogue/catalogue.h"
 #include "converters/engineer.h"
@@ -25,11 +26,20 @@ double round_to_microhenries(double l);
 // theirs within 1e-8 V, otherwise the adjustable chip.
 int output_suffix(double vout, bool five_volt_chip);
 
+// The ripple allowance of the input row `row` when the engineer leaves it
+// open (`left_open`): one per cent of |vout|, written into the row and left
+// in `vripple`. A value put there that way follows Vout on later passes
+// until the engineer types one; `is_default` remembers which it is. True
+// when the row was given the default.
+bool default_ripple(ParamList& inputs, std::string_view row, bool left_open, double vout,
+                    bool& is_default, double& vripple);
+
 // The rectifier input row "Diode": S for Schottky (the default), F for fast
 // recovery.
 void add_diode_input(ParamList& inputs);
-// True when the Diode row of `inputs` says F.
-bool fast_diode_chosen(const ParamList& inputs);
+// True when the rectifier row of `inputs` ("Diode" unless named otherwise)
+// says F.
+bool fast_diode_chosen(const ParamList& inputs, std::string_view row = "Diode");
 // Forward drop of the rectifier, V: 0.8 fast recovery, 0.5 Schottky.
 double diode_drop(bool fast);
 
@@ -50,15 +60,16 @@ void follow_divider_edit(ComponentList& components, double vout);
 // Voltage rating an output capacitor needs: 20 % above Vout plus one volt,
 // in whole volts.
 double output_cap_voltage(double vout);
-// The input capacitor "Cin" of at least `cmin` from the general catalogue,
-// with the rated voltage it needs: 40 % above Vinmax plus one volt, in whole
-// volts.
-std::unique_ptr<ComponentParam> find_input_capacitor(Catalogue& catalogue, double cmin,
-                                                     double vinmax);
-// The rectifier "D1" of at least `vmin` and `imin` from the fast-recovery or
-// the Schottky catalogue.
+// The input capacitor ("Cin" unless named otherwise) of at least `cmin`
+// from the general catalogue, with the rated voltage it needs: 40 % above
+// Vinmax plus one volt, in whole volts.
+std::unique_ptr<ComponentParam> find_input_capacitor(
+    Catalogue& catalogue, double cmin, double vinmax, const char* name = "Cin",
+    const char* help = "Input filter capacitor value");
+// The rectifier ("D1" unless named otherwise) of at least `vmin` and `imin`
+// from the fast-recovery or the Schottky catalogue.
 std::unique_ptr<ComponentParam> find_output_diode(Catalogue& catalogue, bool fast, double vmin,
-                                                  double imin);
+                                                  double imin, const char* name = "D1");
 
 // The two-letter mode value: C continuous (the inductor current never falls
 // to zero at full load), D discontinuous.
@@ -82,6 +93,8 @@ Param* add_inductor_limit(ParamList& limits, double l);
 // The row "Peak switch current" of the misc list and "Iswpeak" of the limits.
 void add_peak_switch_current(ParamList& misc, double peak);
 void add_iswpeak_limit(ParamList& limits, double peak);
+// Tells the engineer that the chip's switch current `limit` is exceeded.
+void tell_switch_current_exceeded(Engineer& engineer, double limit);
 // True when `peak` is within the chip's switch current `limit`; otherwise
 // tells the engineer so. A peak that cannot be computed is refused too.
 bool switch_current_within(Engineer& engineer, double peak, double limit);

@@ -84,6 +84,21 @@ double TableEngineer::read_number(std::string_view prompt) {
   return parse_number(answer);
 }
 
+double TableEngineer::read_plain_number(std::string_view prompt) {
+  std::string answer;
+  if (!next_answer(prompt, answer)) answer = "0";
+  events.push_back({Event::Kind::Number, std::string(prompt), answer});
+  // Only digits, one point and a leading minus reach the number.
+  std::string typed;
+  for (const char c : answer) {
+    const bool digit = c >= '0' && c <= '9';
+    const bool point = c == '.' && typed.find('.') == std::string::npos;
+    const bool minus = c == '-' && typed.empty();
+    if (digit || point || minus) typed += c;
+  }
+  return parse_number(typed);
+}
+
 void TableEngineer::text_box(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) {

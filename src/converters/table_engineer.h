@@ -63,6 +63,8 @@ class TableEngineer final : public Engineer {
   bool ask_yes_no(std::string_view prompt) override;
   char ask_choice(std::string_view prompt, std::string_view letters) override;
   double read_number(std::string_view prompt) override;
+  // As the console takes it: the letters of an answer are not typed.
+  double read_plain_number(std::string_view prompt) override;
   void text_box(const std::vector<std::string>& lines) override;
   bool edit_list(ParamList& list) override;
   void show_list(const ParamList&) override {}

@@ -9,24 +9,6 @@
 
 namespace av {
 
-namespace {
-
-const char* topology_text(Topology t) {
-  switch (t) {
-    case Topology::Boost:
-      return "boost";
-    case Topology::Flyback:
-      return "flyback";
-    case Topology::Buck:
-      return "buck";
-    case Topology::BuckBoost:
-      return "buck-boost";
-  }
-  return "";
-}
-
-}  // namespace
-
 MainLoop::MainLoop(Console& con, Engineer& engineer, Catalogue& catalogue, Schematics& schematics)
     : con_(con), engineer_(engineer), catalogue_(catalogue), schematics_(schematics) {}
 
@@ -75,10 +57,9 @@ void MainLoop::choose_topology() {
         con_.press_any_key("Only 1, 2, or three outputs are allowed.");
       }
     }
+    // Every topology is designed, with 1 to 3 flyback outputs.
     current_design_ = make_converter(topology, outputs, engineer_, catalogue_);
     if (current_design_) break;
-    con_.press_any_key(std::string("The ") + topology_text(topology) +
-                       " converter is not available in this version.");
   }
   current_design_->show_header();
   current_design_->design();

@@ -142,14 +142,10 @@ inline std::vector<BrokenDesign> broken_designs() {
       {"bad_kind_line", [](auto& l) { l[2] = "Complex"; }, Outcome::Damaged, damaged},
       {"lower_case_keyword", [](auto& l) { l[0] = "buck"; }, Outcome::NotAPowerSupply, no_supply},
       {"empty_file", [](auto& l) { l.clear(); }, Outcome::NotAPowerSupply, no_supply},
-      // A converter this version does not design yet: the flyback, with its
-      // outputs line.
-      {"flyback_design",
-       [](auto& l) {
-         l[0] = "FLYBACK";
-         l.insert(l.begin() + 1, "1");
-       },
-       Outcome::NotInThisVersion, "This version cannot recall FLYBACK designs."},
+      // The flyback keyword without its outputs line: the next line is the
+      // first input's name.
+      {"flyback_keyword_without_outputs_line", [](auto& l) { l[0] = "FLYBACK"; }, Outcome::Damaged,
+       damaged},
   };
 }
 

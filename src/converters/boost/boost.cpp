@@ -5,13 +5,13 @@
 #include <cmath>
 #include <memory>
 
+#include "converters/bf_regulator.h"
 #include "converters/family.h"
 
 namespace av {
 
 namespace {
 
-constexpr double kSwitchLimit = 3.1;           // A, the boost/flyback regulator's switch
 constexpr double kMinOnTime = 1.5e-6;          // s, shortest switch pulse
 constexpr double kMinDuty = 0.078;             // below this the regulator skips pulses
 constexpr double kSubharmonicSlope = 220000;   // A/s, the current loop's slope compensation
@@ -46,29 +46,13 @@ void BoostConverter::edit_inputs() {
   ilmin = get_real(*inputs, "Ilmin");
   vripple = get_real(*inputs, "Vripple");
   // Left open: one per cent of Vout, shown in the column before the checks.
-  // A value put there that way follows Vout on later passes until the
-  // engineer types one.
-  const Param* ripple_row = inputs->find("Vripple");
-  if (ripple_row && ripple_row->changed) vripple_is_default_ = false;
-  if (vripple == 0 || vripple_is_default_) {
-    vripple = 0.01 * vout;
-    vripple_is_default_ = true;
-    set_real(*inputs, "Vripple", vripple);
+  if (default_ripple(*inputs, "Vripple", vripple == 0, vout, vripple_is_default_, vripple))
     engineer.show_list(*inputs);
-  }
   fast_diode = fast_diode_chosen(*inputs);
   vf = diode_drop(fast_diode);
   tamax = get_real(*inputs, "Tamax");
   tamin = get_real(*inputs, "Tamin");
-  // A package chosen by an earlier thermal check does not survive a change
-  // of inputs.
-  if (needs_military_part()) {
-    chip = VR4430;
-    package = PackageK;
-  } else {
-    chip = VR6650;
-    package = PackageT;
-  }
+  choose_bf_chip(needs_military_part(), chip, package);
 }
 
 bool BoostConverter::check_inputs() {
@@ -129,7 +113,7 @@ bool BoostConverter::design_magnetics() {
       di = engineer.read_number("Input ripple current in Amps: ");
       if (di <= 0) {
         engineer.press_any_key("Ripple current must be > 0");
-      } else if (di > kSwitchLimit) {
+      } else if (di > kBfSwitchLimit) {
         engineer.press_any_key("Ripple current must be <= 3.1A");
       } else {
         break;
@@ -169,7 +153,7 @@ bool BoostConverter::design_magnetics() {
 }
 
 bool BoostConverter::check_switch() {
-  iswmax = kSwitchLimit;
+  iswmax = kBfSwitchLimit;
   dmin = duty_at(vinmax);
   // The ripple of the inductor now chosen; a typed ripple current gave way
   // to the whole microhenries.

@@ -1,25 +1,22 @@
 #pragma once
 #include <memory>
 
+#include "converters/bf_regulator.h"
 #include "converters/power_supply.h"
 
 namespace av {
 
 // The boost's loop model for one stability check, built from the chosen
-// parts (angular frequencies in rad/s, rl in Ohm): the output pole w_p1 of
-// the load and Cout, the capacitor's ESR zero, the right-half-plane zero of
-// the inductor, the current loop's pole w_p2, and the error amplifier's
-// integrator with its zero at 1/(Rc Cc). loop_gain evaluates it; nothing
-// else feeds it.
-struct BoostLoop {
-  double rc = 0, cc = 0;  // the chosen compensation resistor (Ohm) and capacitor (F)
-  double rl = 0;          // load resistance Vout / Ilmax
-  double d_prime = 0;     // 1 - Dmin
-  double m = 0;           // slope factor 1 + 494000 L / Vinmax
-  double q = 0;           // 2 L f / RL
-  double x = 0;           // 1 + D'^3 M / Q
-  double w_esr = 0, w_rhp = 0, w_p1 = 0, w_p2 = 0;
-  double dc_gain = 0;
+// parts (rl in Ohm): the output pole w_p1 of the load and Cout, the
+// capacitor's ESR zero, the right-half-plane zero of the inductor, the
+// current loop's pole w_p2, and the error amplifier's integrator with its
+// zero at 1/(Rc Cc). loop_gain evaluates it; nothing else feeds it.
+struct BoostLoop : CompensatedLoop {
+  double rl = 0;       // load resistance Vout / Ilmax
+  double d_prime = 0;  // 1 - Dmin
+  double m = 0;        // slope factor 1 + 494000 L / Vinmax
+  double q = 0;        // 2 L f / RL
+  double x = 0;        // 1 + D'^3 M / Q
 };
 
 // The limit values that follow from the allowed ripple: the output
@@ -28,9 +25,6 @@ struct BoostLoop {
 struct CompensationLimits {
   double esr_max = 0, rc = 0, cout = 0, cc = 0;
 };
-
-// The loop transfer function of `loop` at angular frequency omega.
-Complex boost_loop_gain(const BoostLoop& loop, double omega);
 
 // The step-up converter: an output at or above the input from one regulator
 // of the family, an inductor from the input to the switch, a rectifier to

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "converters/bf_regulator.h"
 #include "converters/boost/boost.h"
 #include "converters/family.h"
 
@@ -12,11 +13,8 @@ namespace av {
 
 namespace {
 
-constexpr double kMaxRc = 3000;              // Ohm, the largest compensation resistor
-constexpr double kMinCc = 2.2e-7;            // F, the smallest compensation capacitor
-constexpr double kInputCapacitor = 1e-5;     // F
-constexpr double kSlopeFactor = 494000;      // A/s: M = 1 + 494000 L / Vinmax
-constexpr double kCurrentLoopPole = 104000;  // rad/s, over M D'
+constexpr double kInputCapacitor = 1e-5;  // F
+constexpr double kSlopeFactor = 494000;   // A/s: M = 1 + 494000 L / Vinmax
 
 }  // namespace
 
@@ -27,17 +25,17 @@ CompensationLimits BoostConverter::compensation_limits() const {
   auto for_esr = [&](double esr) {
     CompensationLimits c;
     c.esr_max = esr;
-    c.rc = rmin(kMaxRc, 6.48 * vout * vout / (vinmax * esr));
+    c.rc = rmin(kMaxCompensationResistor, 6.48 * vout * vout / (vinmax * esr));
     c.cout = rmax(0.19 * L * c.rc * ilmax / (vinmin * vout),
                   2.05e-6 * vinmax * c.rc * (480000 * L + vinmin) / (vout * vout * vout));
-    c.cc = rmax(kMinCc, 58.5 * vout * vout * c.cout / (c.rc * c.rc * vinmin));
+    c.cc = rmax(kMinCompensationCapacitor, 58.5 * vout * vout * c.cout / (c.rc * c.rc * vinmin));
     return c;
   };
   // The ripple allowance over the capacitor's ripple current.
   CompensationLimits c = for_esr(vripple / ipk);
   // The stability rule's ESR limit, worked out with that output capacitance;
   // where it is the stricter, Rc, Cout and Cc follow from it instead.
-  const double esr_stable = 5.6e-5 * (480000 * L + vinmin) / (vout * c.cout);
+  const double esr_stable = stable_esr(L, vinmin, vout, c.cout);
   if (esr_stable < c.esr_max) c = for_esr(esr_stable);
   return c;
 }
@@ -61,14 +59,7 @@ void BoostConverter::choose_comp() {
       ->add("ESRmax", std::make_unique<RealValue>(esr_max, "Ohm", appfunction::af_pos),
             "Maximum equivalent series resistance of output capacitor")
       ->relation = '<';
-  limits
-      ->add("Rc", std::make_unique<RealValue>(rc, "Ohm", appfunction::af_pos),
-            "Nominal compensation resistor value")
-      ->relation = '<';
-  limits
-      ->add("Cc", std::make_unique<RealValue>(cc, "F", appfunction::af_pos),
-            "Nominal compensation capacitor value")
-      ->relation = '>';
+  add_compensation_limits(*limits, rc, cc);
   limits
       ->add("Cin", std::make_unique<RealValue>(cin, "F", appfunction::af_pos),
             "Input decoupling capacitor -- put close to inductor")
@@ -94,16 +85,14 @@ void BoostConverter::select_components() {
 
   components->append_component(find_output_capacitor(cout_min));
   components->append_component(find_input_capacitor(catalogue, cin, vinmax));
-  components->append_component(
-      catalogue.find_general_capacitor("Cc", cc, "Compensation capacitor value"));
+  components->append_component(find_compensation_capacitor(catalogue, cc));
   // A typed inductance (or one worked out from a typed ripple) is looked up
   // as that value, the standard one as a minimum.
   components->append_component(
       custom_inductor ? catalogue.find_inductor_exact("L", inductance, iswpeak, "Inductor value")
                       : catalogue.find_inductor("L", inductance, iswpeak, "Inductor value"));
   if (suffix == SuffixADJ) append_divider_parts(catalogue, *components, r1, r2);
-  components->append_component(
-      catalogue.find_comp_resistor("Rc", rc, "Compensation resistor value"));
+  components->append_component(find_compensation_resistor(catalogue, rc));
   components->append_component(find_output_diode(catalogue, fast_diode, 1.2 * vout, 2 * ilmax));
 
   make_regulator_part();
@@ -158,30 +147,14 @@ void BoostConverter::check_stability() {
   check_loop();
 }
 
-Complex boost_loop_gain(const BoostLoop& m, double omega) {
-  const double w_rc_cc = omega * m.rc * m.cc;
-  const Complex esr_zero = complex_new(1, omega / m.w_esr);
-  // The right-half-plane zero lags the phase while it raises the gain.
-  const Complex rhp_zero = complex_new(1, -omega / m.w_rhp);
-  const Complex amplifier_zero = complex_new(1, w_rc_cc);
-  const Complex output_pole = complex_new(1, omega / m.w_p1);
-  const Complex current_loop_pole = complex_new(1, omega / m.w_p2);
-  const Complex integrator = complex_new(0, w_rc_cc);
-  const Complex numerator = complex_mul(complex_mul(esr_zero, rhp_zero), amplifier_zero);
-  const Complex denominator = complex_mul(complex_mul(output_pole, current_loop_pole), integrator);
-  return complex_mul(complex_new(m.dc_gain, 0), complex_div(numerator, denominator));
-}
-
-Complex BoostConverter::loop_gain(double omega) const { return boost_loop_gain(loop, omega); }
+Complex BoostConverter::loop_gain(double omega) const { return compensated_loop_gain(loop, omega); }
 
 void BoostConverter::power_loss() {
   const double L = get_real(*components, "L");
   const double V = vinmin;
   const double d = duty_at(V);
   const double ripple = (V - kSwitchDrop) * d / (L * kSwitchingFrequency);
-  const double il = ilmax / (1 - d);  // mean inductor current
-  // The driver's current per ampere switched, at 27 C.
-  const double drive_base = rmax(0.0111 * (1 + 0.125 * il), 0.0125);
+  const double il = ilmax / (1 - d);      // mean inductor current
   const double i_low = il - ripple / 2;   // at turn-on
   const double i_high = il + ripple / 2;  // at turn-off
   double k1, k2;
@@ -194,27 +167,7 @@ void BoostConverter::power_loss() {
   }
   const double p_switching = vout * i_high * k1 + vout * i_low * k2;
 
-  // The switch's on-resistance (Ohm) and fixed drop (V), the driver's
-  // current per ampere and the quiescent current (A) depend on the junction
-  // temperature they heat: iterate until it settles.
-  double t = tamax;
-  double t_new;
-  for (;;) {
-    tj = t;
-    const double above_27 = t - 27;
-    const double resistance = rmax(0.169, 0.18 * (1 + 0.002114 * above_27));
-    const double drop = rmin(0.091, 0.08 * (1 + 0.004141 * above_27));
-    const double drive = rmax(0.0111, drive_base * (1 + 0.00437 * above_27));
-    const double quiescent = 0.0075 * (1 + 0.00147 * above_27);
-    const double p =
-        quiescent * V + il * drive * V * d + il * drop * d + il * il * resistance * d + p_switching;
-    t_new = p * theta_ja + tamax;
-    // A temperature that cannot be computed ends the iteration like one
-    // beyond 300 C instead of running on for ever.
-    if (std::fabs(t_new - t) < 0.25 || t_new > 300 || !std::isfinite(t_new)) break;
-    t = t_new;
-  }
-  tj = t_new;
+  tj = bf_junction_temperature(tamax, theta_ja, V, d, il, p_switching);
 }
 
 void BoostConverter::edit_components() {
