@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
-pkgs=(g++ cmake make pkg-config libncurses-dev libpng-dev libcairo2-dev libsdl2-dev
-      libsixel-dev libgtest-dev googletest libbenchmark-dev tmux gawk clang-format)
+pkgs=(g++ cmake make pkg-config libncurses-dev libcairo2-dev libsdl2-dev libchafa-dev
+      libgtest-dev googletest libbenchmark-dev tmux gawk clang-format)
+# The JSON of the batch commands; dpkg-shlibdeps for the Debian package.
+pkgs+=(nlohmann-json3-dev dpkg-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

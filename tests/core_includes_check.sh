@@ -2,11 +2,11 @@
 # The design core (numbers and text files, parameters, catalogues,
 # converters, schematic drawing, design files) must build without any
 # terminal or graphics library: none of its files may include the console,
-# the user-interface layers, curses, SDL, cairo or libsixel.
+# the user-interface layers, curses, SDL, cairo, libsixel or libchafa.
 set -u
 src=${1:?source directory}/src
 core=(base params catalogue converters schematic files)
-pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]((console|display|screens|main|pictures)/|n?cursesw?[./]|curses|term\.h|SDL|cairo|sixel)'
+pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]((console|display|screens|main|pictures)/|n?cursesw?[./]|curses|term\.h|SDL|cairo|sixel|chafa)'
 found=0
 for dir in "${core[@]}"; do
   while IFS= read -r hit; do
@@ -18,4 +18,4 @@ if [ "$found" -ne 0 ]; then
   echo "FAILED: the design core must not reach the terminal or a graphics library"
   exit 1
 fi
-echo "the design core includes no console, curses, SDL, cairo or sixel header"
+echo "the design core includes no console, curses, SDL, cairo, sixel or chafa header"

@@ -1,14 +1,17 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
+#include "display/terminal_graphics.h"
+#include "pictures/picture_module.h"
 #include "schematic/drawing.h"
 
 namespace av {
 
 // A place to show a schematic to the engineer: a window, the terminal's
-// sixel graphics, or the text screen itself.
+// graphics or symbols, or the text screen itself.
 class Display {
  public:
   virtual ~Display() = default;
@@ -18,23 +21,29 @@ class Display {
 };
 
 // A window of its own on the graphical desktop. nullptr, with the reason in
-// `reason`, when there is no desktop or it refuses.
-std::unique_ptr<Display> open_window_display(Console& con, std::string& reason);
+// `reason`, when there is no desktop, no picture module, or the desktop
+// refuses.
+std::unique_ptr<Display> open_window_display(Console& con, PictureModules& modules,
+                                             std::string& reason);
 
-// True when the back end is a real terminal and the terminal says, when
-// asked for its attributes, that it shows sixel graphics.
-bool terminal_shows_sixel(Console& con);
-// The picture as sixel graphics over the whole terminal (which must show
-// them, see above).
-std::unique_ptr<Display> open_sixel_display(Console& con);
-// Whether a terminal's answer to the primary device attributes query
-// (ESC [ ? 62 ; 4 ; ... c) lists attribute 4, sixel graphics.
-bool attributes_include_sixel(const std::string& reply);
-// The drawing at `scale` as a sixel image of width x height pixels in black
-// and white, with the prompt at its foot; empty when it cannot be encoded.
-std::string sixel_image(const Drawing& drawing, int width, int height, double scale);
+// What a terminal picture needs to know of the terminal, found out once in
+// a session: how the picture is shown (asked of the terminal on first use
+// when not given) and the size of a cell in pixels.
+struct TerminalSetup {
+  std::optional<TerminalGraphics> graphics;  // nothing yet: ask the terminal
+  int cell_width = 0, cell_height = 0;       // 0: not known yet
+};
 
-// The picture in braille dots and text; it works everywhere.
-std::unique_ptr<Display> open_text_display(Console& con);
+// The picture over the whole terminal (the back end must sit on one), as
+// the terminal's graphics or as a symbol picture with the labels as text;
+// it is drawn again when the terminal changes its size, and the terminal is
+// left clean when a key closes it.
+std::unique_ptr<Display> open_terminal_display(Console& con, const PictureModule& module,
+                                               TerminalSetup& setup);
+
+// The labels and the prompt at their places in the text screen, for a back
+// end that is not a terminal (the scripted runs, whose screen log then
+// holds them).
+std::unique_ptr<Display> open_screen_display(Console& con);
 
 }  // namespace av

@@ -38,27 +38,31 @@ bool RawTty::write(std::string_view bytes) {
   return true;
 }
 
-int RawTty::read_byte(int timeout_ms) {
+bool RawTty::wait_for_input(int timeout_ms) {
   pollfd fd{STDIN_FILENO, POLLIN, 0};
-  if (::poll(&fd, 1, timeout_ms) <= 0) return -1;
+  return ::poll(&fd, 1, timeout_ms) > 0;
+}
+
+int RawTty::read_byte(int timeout_ms) {
+  if (!wait_for_input(timeout_ms)) return -1;
   unsigned char c;
   return ::read(STDIN_FILENO, &c, 1) == 1 ? c : -1;
 }
 
-std::string RawTty::read_reply(char last, int timeout_ms) {
+std::string RawTty::read_reply(const std::function<bool(std::string_view)>& complete,
+                               int timeout_ms) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   std::string reply;
-  while (reply.size() < 256) {
+  while (reply.size() < 4096 && !complete(reply)) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
     const int c = read_byte(static_cast<int>(left));
     if (c < 0) break;
     reply.push_back(static_cast<char>(c));
-    if (c == last) return reply;
   }
-  return {};
+  return reply;
 }
 
 void RawTty::drain() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,12 +20,14 @@ class RawTty {
   RawTty& operator=(const RawTty&) = delete;
 
   bool write(std::string_view bytes);
+  // Waits at most `timeout_ms` for input; true when some is there.
+  bool wait_for_input(int timeout_ms);
   // One byte of input, waiting at most `timeout_ms` (-1: no limit); -1 when
   // none came.
   int read_byte(int timeout_ms);
-  // Reads a terminal's answer up to and including `last` (at most 256 bytes,
-  // `timeout_ms` in all); empty when no full answer came.
-  std::string read_reply(char last, int timeout_ms);
+  // Reads a terminal's answers until `complete` holds for what came (at most
+  // 4096 bytes, `timeout_ms` in all); what came, complete or not.
+  std::string read_reply(const std::function<bool(std::string_view)>& complete, int timeout_ms);
   // Throws away input already typed, such as the rest of an answer.
   void drain();
 

@@ -12,51 +12,88 @@
 
 namespace av {
 
+namespace {
+
+// The terminal graphics given by name: the protocol and its name in
+// messages.
+struct NamedImage {
+  GraphicsMode mode;
+  TerminalImage image;
+  const char* name;
+};
+constexpr NamedImage kNamedImages[] = {{GraphicsMode::Kitty, TerminalImage::Kitty, "kitty"},
+                                       {GraphicsMode::Iterm2, TerminalImage::Iterm2, "iTerm2"},
+                                       {GraphicsMode::Sixel, TerminalImage::Sixel, "sixel"}};
+
+const NamedImage* named_image(GraphicsMode mode) {
+  for (const NamedImage& n : kNamedImages)
+    if (n.mode == mode) return &n;
+  return nullptr;
+}
+
+}  // namespace
+
 struct Schematics::Impl {
-  Impl(Console& c, SchematicOptions o) : con(c), options(std::move(o)) {}
+  Impl(Console& c, SchematicOptions o)
+      : con(c), options(std::move(o)), modules(options.module_places) {}
 
   // The display the options ask for, or nullptr with the reason.
   std::unique_ptr<Display> open_display(std::string& reason);
-  bool sixel_available() {
-    if (!sixel) sixel = terminal_shows_sixel(con);
-    return *sixel;
-  }
+  // The picture over the terminal, in `mode` (or the best the terminal
+  // shows, for Auto).
+  std::unique_ptr<Display> open_terminal(GraphicsMode mode, std::string& reason);
 
   Console& con;
   SchematicOptions options;
+  PictureModules modules;
   // The picture last drawn, kept for printing.
   PrintBitmap bitmap;
-  // The terminal's answer about sixel graphics, asked once.
-  std::optional<bool> sixel;
+  // What the terminal shows, found out once.
+  TerminalSetup terminal;
 };
 
 std::unique_ptr<Display> Schematics::Impl::open_display(std::string& reason) {
+  const bool on_terminal = con.backend.is_terminal();
   switch (options.graphics) {
     case GraphicsMode::None:
       reason = "switched off (--graphics none)";
       return nullptr;
     case GraphicsMode::Window:
-      return open_window_display(con, reason);
-    case GraphicsMode::Sixel:
-      if (!con.backend.is_terminal()) {
-        reason = "sixel graphics need a terminal";
-        return nullptr;
-      }
-      if (!sixel_available()) {
-        reason = "terminal shows no sixel graphics";
-        return nullptr;
-      }
-      return open_sixel_display(con);
+      return open_window_display(con, modules, reason);
     case GraphicsMode::Text:
-      return open_text_display(con);
+      if (!on_terminal) return open_screen_display(con);
+      return open_terminal(GraphicsMode::Text, reason);
+    case GraphicsMode::Kitty:
+    case GraphicsMode::Iterm2:
+    case GraphicsMode::Sixel:
+      if (!on_terminal) {
+        reason = std::string(named_image(options.graphics)->name) + " graphics need a terminal";
+        return nullptr;
+      }
+      return open_terminal(options.graphics, reason);
     case GraphicsMode::Auto:
       break;
   }
-  // The best that works: a window, sixel graphics, the text screen.
+  // The best that works: a window, the terminal's graphics or symbols, the
+  // text screen.
   std::string ignored;
-  if (auto window = open_window_display(con, ignored)) return window;
-  if (con.backend.is_terminal() && sixel_available()) return open_sixel_display(con);
-  return open_text_display(con);
+  if (auto window = open_window_display(con, modules, ignored)) return window;
+  if (!on_terminal) return open_screen_display(con);
+  return open_terminal(GraphicsMode::Auto, reason);
+}
+
+std::unique_ptr<Display> Schematics::Impl::open_terminal(GraphicsMode mode, std::string& reason) {
+  const PictureModule* module = modules.get(reason);
+  if (!module) return nullptr;
+  if (mode != GraphicsMode::Auto && !terminal.graphics) {
+    // A mode given by name is used as given, without asking the terminal;
+    // only the way through tmux is found out.
+    std::optional<TerminalImage> image;
+    if (const NamedImage* named = named_image(mode)) image = named->image;
+    terminal.graphics =
+        TerminalGraphics{image, find_multiplexer(process_environment(), ask_tmux).passthrough};
+  }
+  return open_terminal_display(con, *module, terminal);
 }
 
 Schematics::Schematics(Console& con, SchematicOptions options)
@@ -90,7 +127,7 @@ void Schematics::show(const SchematicRequest& request) {
   const std::string& file = impl_->options.out_file;
   if (!file.empty()) {
     std::string error;
-    if (!write_picture_file(file, drawing, impl_->bitmap, error)) {
+    if (!write_picture_file(file, drawing, impl_->bitmap, impl_->modules, error)) {
       // A path may be long: the notice gets a box of its own.
       con.text_box(
           {"The schematic could not be written to", file.substr(0, 76), error.substr(0, 76)});

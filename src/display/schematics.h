@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/text_io.h"
 #include "console/console.h"
@@ -8,11 +9,13 @@
 
 namespace av {
 
-enum class GraphicsMode { Auto, Window, Sixel, Text, None };
+enum class GraphicsMode { Auto, Window, Kitty, Iterm2, Sixel, Text, None };
 
 struct SchematicOptions {
   GraphicsMode graphics = GraphicsMode::Auto;
   std::string out_file;  // --schematic-out: .png .svg .pdf or .pbm, empty for none
+  // Where the picture module is looked for, in order.
+  std::vector<std::string> module_places;
 };
 
 class PrintBitmap;

@@ -17,6 +17,7 @@
 #include "display/schematics.h"
 #include "main/main_loop.h"
 #include "main/options.h"
+#include "pictures/picture_module.h"
 #include "screens/screens.h"
 
 namespace av {
@@ -93,6 +94,9 @@ int run_app(int argc, char** argv, const char* version) {
   PrinterChannel printer(options.printer);
   Console con(*backend, colours, printer);
   con.show_cursor(false);
+  // The picture module is looked for next to the program, else in the
+  // installed library directory; it is loaded when a picture first needs it.
+  options.schematic.module_places = picture_module_places(AV_PICTURE_LIBDIR);
   Schematics schematics(con, options.schematic);
   con.console_startup();
   ConsoleEngineer engineer(con);

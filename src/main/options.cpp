@@ -24,6 +24,10 @@ bool parse_graphics(std::string_view text, GraphicsMode& mode) {
     mode = GraphicsMode::Auto;
   else if (text == "window")
     mode = GraphicsMode::Window;
+  else if (text == "kitty")
+    mode = GraphicsMode::Kitty;
+  else if (text == "iterm2")
+    mode = GraphicsMode::Iterm2;
   else if (text == "sixel")
     mode = GraphicsMode::Sixel;
   else if (text == "text")
@@ -49,7 +53,8 @@ std::string usage_text() {
          "  --rows N              with --keys: screen height (default 25)\n"
          "  --printer TARGET      where printouts go: a file or device (appended to),\n"
          "                        or |COMMAND (default: AMPERVALE_PRINTER, else lp -o raw)\n"
-         "  --graphics MODE       how schematics are shown: auto, window, sixel, text, none\n"
+         "  --graphics MODE       how schematics are shown: auto, window, kitty, iterm2,\n"
+         "                        sixel, text (symbols and labels), none\n"
          "  --schematic-out FILE  also draw each schematic into FILE (.png .svg .pdf .pbm)\n"
          "  --help                show this text and end\n"
          "  --version             show the version and end\n"
@@ -124,7 +129,8 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::str
     } else if (arg == "--graphics") {
       if (!take(v)) return false;
       if (!parse_graphics(v, options.schematic.graphics)) {
-        error = "--graphics takes auto, window, sixel, text or none, not '" + std::string(v) + "'";
+        error = "--graphics takes auto, window, kitty, iterm2, sixel, text or none, not '" +
+                std::string(v) + "'";
         return false;
       }
     } else if (arg == "--schematic-out") {

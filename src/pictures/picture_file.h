@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "pictures/picture_module.h"
 #include "schematic/drawing.h"
 #include "schematic/print_bitmap.h"
 
@@ -12,11 +13,11 @@ namespace av {
 std::string pbm_image(const PrintBitmap& bitmap);
 
 // Writes the schematic to `path` in the format of its ending, in upper or
-// lower case: .png (1280 x 960 pixels), .svg and .pdf (640 x 480 points,
-// vectors), all painted from the drawing itself; .pbm, the print bitmap
-// exactly. False, with the reason in `error`, when the ending is unknown or
-// the file cannot be written.
+// lower case: .pbm, the print bitmap exactly; .png (1280 x 960 pixels), .svg
+// and .pdf (640 x 480 points, vectors), all painted from the drawing itself
+// by the picture module. False, with the reason in `error`, when the ending
+// is unknown, the module cannot be loaded or the file cannot be written.
 bool write_picture_file(const std::string& path, const Drawing& drawing, const PrintBitmap& bitmap,
-                        std::string& error);
+                        PictureModules& modules, std::string& error);
 
 }  // namespace av

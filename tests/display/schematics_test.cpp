@@ -18,8 +18,14 @@
 namespace av::test {
 namespace {
 
+// The options with the picture module of the build, as the program finds
+// its own.
+SchematicOptions with_module(GraphicsMode mode = GraphicsMode::Auto, std::string file = "") {
+  return {mode, std::move(file), {AV_PICTURE_MODULE}};
+}
+
 struct Rig {
-  explicit Rig(SchematicOptions options = {})
+  explicit Rig(SchematicOptions options = with_module())
       : printer(""), con(backend, ColourTable::colour(), printer), schematics(con, options) {}
   FakeBackend backend;
   PrinterChannel printer;
@@ -93,7 +99,7 @@ TEST(ShowSchematic, DecliningTheDisplayStillDrawsThePrintBitmap) {
 TEST(ShowSchematic, TextDisplayShowsTheLabelsAndWaitsForAKey) {
   NoDesktop no_desktop;
   for (GraphicsMode mode : {GraphicsMode::Text, GraphicsMode::Auto}) {
-    Rig rig({mode, ""});
+    Rig rig(with_module(mode));
     rig.backend.type("y ");
     rig.schematics.show(buck());
     ASSERT_EQ(rig.backend.reads, 2);
@@ -116,8 +122,10 @@ TEST(ShowSchematic, GraphicsErrorsLeaveThePictureInTheBitmap) {
   };
   for (Case c : {Case{GraphicsMode::None, "Graphics error: switched off (--graphics none)"},
                  Case{GraphicsMode::Window, "Graphics error: no desktop (DISPLAY is not set)"},
+                 Case{GraphicsMode::Kitty, "Graphics error: kitty graphics need a terminal"},
+                 Case{GraphicsMode::Iterm2, "Graphics error: iTerm2 graphics need a terminal"},
                  Case{GraphicsMode::Sixel, "Graphics error: sixel graphics need a terminal"}}) {
-    Rig rig({c.mode, ""});
+    Rig rig(with_module(c.mode));
     rig.backend.type("Yk");
     rig.schematics.show(boost());
     ASSERT_EQ(rig.backend.reads, 2);
@@ -125,6 +133,60 @@ TEST(ShowSchematic, GraphicsErrorsLeaveThePictureInTheBitmap) {
               std::string(c.message) + "  Press any key to continue.");
     EXPECT_TRUE(rig.schematics.bitmap() == drawn(boost()));
   }
+}
+
+// A picture module that is not there, is no shared library, or is one
+// without the entry point: the display and the picture files say so and
+// the drawing goes on; the .pbm file needs no module.
+TEST(ShowSchematic, AMissingOrBrokenModuleIsAGraphicsError) {
+  ScratchDir dir;
+  const std::string missing = (dir.path / "none" / "ampervale-pictures.so").string();
+  const std::string garbage = (dir.path / "ampervale-pictures.so").string();
+  spit(garbage, "not a shared library\n");
+  struct Case {
+    std::vector<std::string> places;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{}, "picture module not found"},
+      {{missing}, "picture module not found"},
+      // The first that exists is taken, even when a good one follows.
+      {{missing, garbage, AV_PICTURE_MODULE}, "picture module: "},
+      // A shared library, but not the module: the C library itself.
+      {{"/lib/x86_64-linux-gnu/libc.so.6"}, "picture module: no entry point"},
+  };
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  setenv("DISPLAY", ":ampervale-test", 1);
+  for (const Case& c : cases) {
+    if (!c.places.empty() && !std::filesystem::exists(c.places.back())) continue;
+    {
+      Rig rig({GraphicsMode::Window, "", c.places});
+      rig.backend.type("Yk");
+      rig.schematics.show(buck());
+      ASSERT_EQ(rig.backend.reads, 2) << c.reason;
+      EXPECT_EQ(row(rig.backend.screens[1], 1).rfind(std::string("Graphics error: ") + c.reason, 0),
+                0u)
+          << row(rig.backend.screens[1], 1);
+      EXPECT_TRUE(rig.schematics.bitmap() == drawn(buck()));
+    }
+    for (const char* name : {"s.png", "s.pbm"}) {
+      const auto file = dir.path / name;
+      Rig rig({GraphicsMode::None, file.string(), c.places});
+      rig.backend.type("nk");
+      rig.schematics.show(buck());
+      const bool pbm = std::string(name) == "s.pbm";
+      EXPECT_EQ(rig.backend.reads, pbm ? 1 : 2) << name << " " << c.reason;
+      EXPECT_EQ(std::filesystem::exists(file), pbm) << name;
+      if (!pbm) {
+        EXPECT_NE(rig.backend.screens[1].find(c.reason), std::string::npos);
+      }
+    }
+  }
+  if (display)
+    setenv("DISPLAY", saved.c_str(), 1);
+  else
+    unsetenv("DISPLAY");
 }
 
 TEST(ShowSchematic, ImpossiblePackageIsReportedAndTheDrawingGoesOn) {
@@ -148,7 +210,7 @@ TEST(PictureFile, EveryFormatIsWrittenAndOverwritten) {
   // schematic tests.
   {
     const auto file = dir.path / "buck.pbm";
-    Rig rig({GraphicsMode::None, file.string()});
+    Rig rig(with_module(GraphicsMode::None, file.string()));
     rig.backend.type("n");
     rig.schematics.show(buck());
     EXPECT_EQ(slurp(file), slurp(std::filesystem::path(AV_SOURCE_DIR) /
@@ -164,7 +226,7 @@ TEST(PictureFile, EveryFormatIsWrittenAndOverwritten) {
   for (const Case& c : {Case{"s.png", "\x89PNG\r\n\x1a\n"}, Case{"s.PNG", "\x89PNG\r\n\x1a\n"},
                         Case{"s.svg", "<?xml"}, Case{"s.pdf", "%PDF-"}}) {
     const auto file = dir.path / c.name;
-    Rig rig({GraphicsMode::None, file.string()});
+    Rig rig(with_module(GraphicsMode::None, file.string()));
     rig.backend.type("n");
     rig.schematics.show(buck());
     const std::string first = slurp(file);
@@ -192,7 +254,7 @@ TEST(PictureFile, AFailureIsReportedAndTheProgramGoesOn) {
         Case{"/nonexistent-dir/x.pbm", "No such file or directory"},
         Case{"/nonexistent-dir/x.png", ""}, Case{"/nonexistent-dir/x.svg", ""},
         Case{"/nonexistent-dir/x.pdf", ""}}) {
-    Rig rig({GraphicsMode::None, c.file});
+    Rig rig(with_module(GraphicsMode::None, c.file));
     rig.backend.type("nk");
     rig.schematics.show(buck());
     ASSERT_EQ(rig.backend.reads, 2) << c.file;

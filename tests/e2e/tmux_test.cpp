@@ -117,8 +117,8 @@ const std::string kHelpLine = "       This program supports four types of power 
 const std::string kExitQuestion = "Are you sure you want to exit? (Y/N)";
 
 // The program started from the shell, its exit code printed after it.
-std::string program_line(const std::string& env = "LC_ALL=C.UTF-8") {
-  return env + " " + quote(AV_BINARY) + "; echo \"exit=$?\"";
+std::string program_line(const std::string& env = "LC_ALL=C.UTF-8", const std::string& args = "") {
+  return env + " " + quote(AV_BINARY) + (args.empty() ? "" : " " + args) + "; echo \"exit=$?\"";
 }
 
 // The tty modes a shell needs back: line editing and echo.
@@ -438,6 +438,141 @@ TEST(Terminal, SignalsGiveTheTerminalBack) {
     EXPECT_TRUE(pane.wait_for("exit=" + std::to_string(c.status))) << c.sig << pane.screen();
     EXPECT_EQ(pane.screen().find("PRESS ANY KEY"), std::string::npos) << pane.screen();
     expect_terminal_usable(pane);
+  }
+}
+
+// A buck of 7-20 V in, 5 V 1 A out (the 1 A regulator with the fixed 5 V
+// option), taken to "Display schematic?" and answered Y.
+testing::AssertionResult at_schematic(const Pane& pane, const std::string& args) {
+  // No desktop: the window is not what these cases look at.
+  auto started = at_topology_question(
+      pane, "clear; " + program_line("env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C.UTF-8", args));
+  if (!started) return started;
+  pane.keys("3");
+  if (!pane.wait_for("Minimum input voltage"))
+    return testing::AssertionFailure() << "no inputs\n" << pane.screen();
+  for (const char* value : {"7", "20", "50", "0", "5", "1"}) {
+    pane.tmux(std::string("send-keys -t t -l ") + value);
+    pane.keys("Enter");
+  }
+  pane.keys("End");
+  for (const char* question :
+       {"Use standard inductor? (Y/N)", "Change any component values? (Y/N)",
+        "Perform thermal check? (Y/N)", "Modify this design? (Y/N)",
+        "Would you like to save this design? (Y/N)", "Display schematic? (Y/N)"}) {
+    if (!pane.wait_for_row(1, question))
+      return testing::AssertionFailure() << "no question " << question << "\n" << pane.screen();
+    pane.keys(std::string(question).rfind("Use", 0) == 0 ||
+                      std::string(question).rfind("Display", 0) == 0
+                  ? "Y"
+                  : "N");
+  }
+  return testing::AssertionSuccess();
+}
+
+// `n` cells of a pane's row from column `column` (1-based), whatever the
+// number of bytes of the characters before them.
+std::string cells(const std::string& row, int column, int n) {
+  std::size_t start = 0;
+  auto next = [&](std::size_t at) {
+    ++at;
+    while (at < row.size() && (static_cast<unsigned char>(row[at]) & 0xC0) == 0x80) ++at;
+    return at;
+  };
+  for (int c = 1; c < column && start < row.size(); ++c) start = next(start);
+  std::size_t end = start;
+  for (int c = 0; c < n && end < row.size(); ++c) end = next(end);
+  return row.substr(start, end - start);
+}
+
+std::string centred_prompt(int width) {
+  return std::string((width - 26) / 2, ' ') + "Press any key to continue.";
+}
+
+// After the picture: the key closes it, the design's screen comes back
+// with the next question and no cursor, and the pass ends normally.
+void expect_picture_closes(const Pane& pane) {
+  pane.keys("Space");
+  ASSERT_TRUE(pane.wait_for_row(1, "Print circuit on Epson or HP compatible printer? (Y/N)"))
+      << pane.screen();
+  EXPECT_NE(pane.screen().find("Input Parameters"), std::string::npos) << pane.screen();
+  EXPECT_EQ(pane.screen().find("Press any key to continue."), std::string::npos) << pane.screen();
+  EXPECT_EQ(pane.display("#{cursor_flag}"), "0");
+  for (const char* question : {"Print circuit on Epson or HP compatible printer? (Y/N)",
+                               "Print part list? (Y/N)", "Do another circuit? (Y/N)"}) {
+    ASSERT_TRUE(pane.wait_for_row(1, question)) << pane.screen();
+    pane.keys("N");
+  }
+  ASSERT_TRUE(pane.wait_for("exit=0")) << pane.screen();
+  expect_terminal_usable(pane);
+}
+
+// The text picture in a real terminal: the wires as line symbols, every
+// value as text at its place, the prompt on the last row. The chip name's
+// label (units 184, 268 of the upper 640 x 384 the layouts draw on) is at
+// column 1 + 184 * 80 / 640 = 24 and row 1 + 268 * 24 / 384 = 17 of 80 x
+// 24 cells; on 132 x 43 the view takes 132 x 40 cells from row 2 (cells
+// twice as high as wide): column 1 + 184 * 132 / 640 = 38.95, row 2 + 268
+// * 40 / 384 = 29.9.
+TEST(Terminal, TextPictureShowsEveryValueAtTheTerminalsSize) {
+  NEED_TMUX();
+  struct Case {
+    int width, height, chip_row, chip_column;
+  };
+  for (Case c : {Case{80, 25, 17, 24}, Case{132, 43, 29, 38}}) {
+    WorkDir dir;
+    Pane pane(dir, c.width, c.height);
+    ASSERT_TRUE(pane.started());
+    ASSERT_TRUE(at_schematic(pane, "--graphics text")) << c.width;
+    ASSERT_TRUE(pane.wait_for_row(c.height, centred_prompt(c.width))) << pane.screen();
+    const std::string picture = pane.screen();
+    for (const char* text :
+         {"U1", "VR6610T-5", "L1", "270u", "Vout", "5.00 V", "1.00 A", "Cout", "330u", "Vin",
+          "> 7.00", "< 20.0", "Cin", "47.0u", "D1", "Output", "Feedback", "Ground", "ON/OFF"})
+      EXPECT_NE(picture.find(text), std::string::npos) << text << "\n" << picture;
+    EXPECT_EQ(cells(pane.row(c.chip_row), c.chip_column, 9), "VR6610T-5") << picture;
+    // Wires as light lines, no braille dots.
+    for (const char* symbol : {"─", "│", "┌", "┘"})
+      EXPECT_NE(picture.find(symbol), std::string::npos) << symbol << "\n" << picture;
+    EXPECT_EQ(picture.find("\u2800"), std::string::npos);
+    expect_picture_closes(pane);
+  }
+}
+
+// Without a mode, inside tmux (whose passthrough is off unless asked for)
+// the terminal's graphics cannot reach a terminal outside: the text
+// picture. It is drawn afresh at the terminal's new size.
+TEST(Terminal, AutomaticPictureInsideTmuxIsTextAndFollowsAResize) {
+  NEED_TMUX();
+  WorkDir dir;
+  Pane pane(dir, 80, 25);
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(at_schematic(pane, ""));
+  ASSERT_TRUE(pane.wait_for_row(25, centred_prompt(80))) << pane.screen();
+  EXPECT_EQ(cells(pane.row(17), 24, 9), "VR6610T-5") << pane.screen();
+  pane.tmux("resize-window -t t -x 132 -y 43");
+  ASSERT_TRUE(pane.wait_for_row(43, centred_prompt(132))) << pane.screen();
+  EXPECT_EQ(cells(pane.row(29), 38, 9), "VR6610T-5") << pane.screen();
+  pane.tmux("resize-window -t t -x 80 -y 25");
+  ASSERT_TRUE(pane.wait_for_row(25, centred_prompt(80))) << pane.screen();
+  expect_picture_closes(pane);
+}
+
+// A graphics mode given by name is sent as it is; this tmux passes none of
+// them on, so only the prompt shows, and the key still closes the picture
+// and leaves nothing behind.
+TEST(Terminal, GraphicsGivenByNameCloseOnAKeyAndLeaveTheScreenClean) {
+  NEED_TMUX();
+  for (const char* mode : {"kitty", "iterm2", "sixel"}) {
+    WorkDir dir;
+    Pane pane(dir, 80, 25);
+    ASSERT_TRUE(pane.started());
+    ASSERT_TRUE(at_schematic(pane, std::string("--graphics ") + mode)) << mode;
+    ASSERT_TRUE(pane.wait_for_row(25, centred_prompt(80))) << mode << pane.screen();
+    expect_picture_closes(pane);
+    // No piece of an image's data reached the screen as text.
+    for (const char* fragment : {"a=T", "1337", "tmux;", "#0;2"})
+      EXPECT_EQ(pane.screen().find(fragment), std::string::npos) << mode << pane.screen();
   }
 }
 

@@ -1,0 +1,71 @@
+#include "pictures/module/picture_files.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "pictures/module/cairo_picture.h"
+
+namespace av {
+
+namespace {
+
+bool paint_and_finish(cairo_surface_t* surface, const Drawing& drawing, double scale,
+                      std::string& error) {
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    error = cairo_status_to_string(cairo_surface_status(surface));
+    return false;
+  }
+  cairo_t* cr = cairo_create(surface);
+  paint_schematic(cr, drawing, {PictureView{}, scale, 0, 0}, false);
+  cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    error = cairo_status_to_string(status);
+    return false;
+  }
+  return true;
+}
+
+bool finish(cairo_surface_t* surface, std::string& error) {
+  cairo_surface_finish(surface);
+  const cairo_status_t status = cairo_surface_status(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    error = cairo_status_to_string(status);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool write_cairo_file(const std::string& path, const Drawing& drawing, std::string& error) {
+  std::string ending = path.substr(std::min(path.size(), path.find_last_of('.')));
+  std::transform(ending.begin(), ending.end(), ending.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (ending == ".png") {
+    constexpr int kScale = 2;
+    SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 640 * kScale, 480 * kScale));
+    if (!paint_and_finish(surface.get(), drawing, kScale, error)) return false;
+    const cairo_status_t status = cairo_surface_write_to_png(surface.get(), path.c_str());
+    if (status != CAIRO_STATUS_SUCCESS) {
+      error = cairo_status_to_string(status);
+      return false;
+    }
+    return true;
+  }
+  if (ending == ".svg" || ending == ".pdf") {
+    SurfacePtr surface(ending == ".svg" ? cairo_svg_surface_create(path.c_str(), 640, 480)
+                                        : cairo_pdf_surface_create(path.c_str(), 640, 480));
+    if (!paint_and_finish(surface.get(), drawing, 1, error)) return false;
+    return finish(surface.get(), error);
+  }
+  error = "unknown picture type (use .png, .svg or .pdf)";
+  return false;
+}
+
+}  // namespace av
