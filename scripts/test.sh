@@ -10,4 +10,4 @@ werror=-DAV_WERROR=${AV_WERROR:-OFF}
 scripts/build.sh build "$werror"
 (cd build && ctest --output-on-failure -j"$(nproc)" --timeout 600)
 scripts/build.sh build-asan "$werror" -DAV_SANITIZE=ON -DAV_BUILD_BENCH=OFF
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$(nproc)" --timeout 900)
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/../tests/lsan.supp" ctest --output-on-failure -j"$(nproc)" --timeout 900)

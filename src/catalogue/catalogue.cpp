@@ -1,6 +1,7 @@
 // Opening a catalogue file: found through the data path, taken into memory
-// whole, scanned there. Nothing is kept between look-ups, so an edited catalogue takes
-// effect at the next look-up.
+// whole, scanned there. The interactive program keeps nothing between
+// look-ups, so an edited catalogue takes effect at the next look-up; a batch
+// run reads each file once through CatalogueFiles.
 #include "catalogue/catalogue.h"
 
 #include <fcntl.h>
@@ -76,16 +77,41 @@ std::string unreadable_lines_message(const std::string& file, const std::vector<
   return text;
 }
 
+const ParsedCatalogue* CatalogueFiles::records(const std::string& file, int n) {
+  if (shared_) {
+    auto key = std::make_pair(file, n);
+    auto it = seen_.find(key);
+    if (it == seen_.end()) it = seen_.emplace(std::move(key), shared_->records(file, n)).first;
+    return it->second;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = files_.find(file);
+  if (it == files_.end()) {
+    Entry e;
+    e.readable = read_catalogue_file(data_.find(file), e.contents);
+    it = files_.emplace(file, std::move(e)).first;
+  }
+  Entry& e = it->second;
+  if (!e.readable) return nullptr;
+  std::unique_ptr<ParsedCatalogue>& p = e.parsed[n];
+  if (!p) p = std::make_unique<ParsedCatalogue>(e.contents, n);
+  // Entries are never changed or removed once made, so the records stay
+  // where they are for the other threads after the lock is given back.
+  return p.get();
+}
+
 CatalogueMatch Catalogue::search_catalogue(const std::string& file, const CatalogueQuery& q) {
   CatalogueText text;
-  if (!text.open(data_.find(file))) {
+  const ParsedCatalogue* kept = kept_ ? kept_->records(file, q.n) : nullptr;
+  if (kept_ ? !kept : !text.open(data_.find(file))) {
     notices_.press_any_key("Could not open file \"" + file);
     CatalogueMatch none;
     none.numbers = q.lower;
     return none;
   }
   std::vector<int> unreadable;
-  CatalogueMatch m = search_buffer(text.contents(), q, &unreadable);
+  CatalogueMatch m =
+      kept ? kept->search(q, &unreadable) : search_buffer(text.contents(), q, &unreadable);
   // An unreadable record only costs that part; the design goes on with the
   // records that can be read.
   if (!unreadable.empty()) notices_.press_any_key(unreadable_lines_message(file, unreadable));

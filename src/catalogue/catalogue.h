@@ -1,7 +1,9 @@
 #pragma once
 #include <array>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +43,25 @@ struct CatalogueMatch {
 CatalogueMatch search_buffer(std::string_view contents, const CatalogueQuery& q,
                              std::vector<int>* malformed = nullptr);
 
+// A catalogue file in memory with its records read once, for `n` numbers a
+// record: a search of it gives what search_buffer gives on the file's text,
+// without reading the numbers again.
+class ParsedCatalogue {
+ public:
+  ParsedCatalogue(std::string_view contents, int n);
+  CatalogueMatch search(const CatalogueQuery& q, std::vector<int>* malformed = nullptr) const;
+
+ private:
+  struct Record {
+    int line = 0;           // 1-based
+    bool readable = false;  // false: numbers that cannot be read
+    std::array<double, 10> numbers{};
+    std::string_view rest;  // the identification text after the numbers
+  };
+  int n_;
+  std::vector<Record> records_;  // comment and empty lines left out
+};
+
 // Reads a whole catalogue file in one go; false when it cannot be opened or
 // read.
 bool read_catalogue_file(const std::filesystem::path& path, std::string& contents);
@@ -72,14 +93,48 @@ class CatalogueText {
 // skipped."
 std::string unreadable_lines_message(const std::string& file, const std::vector<int>& lines);
 
+// The catalogue files of one batch run, each read from the data path at its
+// first look-up and kept unchanged to the end of the run, so that thousands
+// of designs read every file once. One set serves the catalogues of several
+// threads at once; each thread looks through a view of its own, which asks
+// the shared set (under its lock) only the first time for each file.
+class CatalogueFiles {
+ public:
+  explicit CatalogueFiles(DataPath data) : data_(std::move(data)) {}
+  // One thread's view of `shared`.
+  explicit CatalogueFiles(CatalogueFiles& shared) : shared_(&shared) {}
+  CatalogueFiles(const CatalogueFiles&) = delete;
+  CatalogueFiles& operator=(const CatalogueFiles&) = delete;
+
+  // The catalogue `file` with its records of `n` numbers, or nullptr when
+  // it cannot be opened (asked again, the same answer: it is not looked for
+  // again).
+  const ParsedCatalogue* records(const std::string& file, int n);
+
+ private:
+  struct Entry {
+    bool readable = false;
+    std::string contents;
+    std::map<int, std::unique_ptr<ParsedCatalogue>> parsed;  // by numbers per record
+  };
+  DataPath data_;
+  std::mutex mutex_;
+  std::map<std::string, Entry, std::less<>> files_;
+  CatalogueFiles* shared_ = nullptr;
+  std::map<std::pair<std::string, int>, const ParsedCatalogue*> seen_;  // a view's
+};
+
 // The look-ups. Each opens, reads and closes its file (found through the
 // data path), and returns a new component owned by the caller; when nothing
 // fits the part is built from the limits (find_transformer returns nullptr).
 // A file that cannot be opened and records that cannot be read are told to
-// the engineer through `notices`.
+// the engineer through `notices`. A catalogue made on a set of kept files
+// reads them from there instead, and an edited file takes effect only in the
+// next run.
 class Catalogue {
  public:
   Catalogue(DataPath data, Notices& notices) : data_(std::move(data)), notices_(notices) {}
+  Catalogue(CatalogueFiles& kept, Notices& notices) : notices_(notices), kept_(&kept) {}
 
   CatalogueMatch search_catalogue(const std::string& file, const CatalogueQuery& q);
 
@@ -110,6 +165,7 @@ class Catalogue {
  private:
   DataPath data_;
   Notices& notices_;
+  CatalogueFiles* kept_ = nullptr;
 };
 
 }  // namespace av

@@ -226,4 +226,61 @@ CatalogueMatch search_buffer(std::string_view contents, const CatalogueQuery& q,
   return m;
 }
 
+ParsedCatalogue::ParsedCatalogue(std::string_view contents, int n)
+    : n_(n < 0 ? 0 : (n > 10 ? 10 : n)) {
+  LineCursor lines(contents);
+  Line line{};
+  auto any = [](int, double) { return true; };
+  while (lines.next(line)) {
+    Record r;
+    r.line = lines.number();
+    const char* rest = nullptr;
+    bool accepted = false;
+    const LineKind kind = read_record(line, n_, r.numbers.data(), any, accepted, rest);
+    if (kind == LineKind::Skip) continue;
+    r.readable = kind == LineKind::Record;
+    if (r.readable) r.rest = std::string_view(rest, static_cast<std::size_t>(line.end - rest));
+    records_.push_back(r);
+  }
+}
+
+CatalogueMatch ParsedCatalogue::search(const CatalogueQuery& q, std::vector<int>* malformed) const {
+  // The same walk as search_buffer, over records already read.
+  constexpr std::size_t max_identities = 10;
+  CatalogueMatch m;
+  m.numbers = q.lower;
+  auto report = [&](int number) {
+    if (malformed) malformed->push_back(number);
+  };
+  std::size_t i = 0;
+  for (; i < records_.size(); ++i) {
+    const Record& r = records_[i];
+    if (!r.readable) {
+      report(r.line);
+      continue;
+    }
+    bool fits = true;
+    for (int k = 0; k < n_ && fits; ++k)
+      fits = within_limit(q.lower[k], q.upper[k], q.tests[k], r.numbers[k]);
+    if (!fits) continue;
+    m.found = true;
+    for (int k = 0; k < n_; ++k) m.numbers[k] = r.numbers[k];
+    add_identity(m, r.rest.data(), r.rest.data() + r.rest.size());
+    break;
+  }
+  if (!m.found) return m;
+  for (++i; i < records_.size() && m.texts.size() < max_identities; ++i) {
+    const Record& r = records_[i];
+    if (!r.readable) {
+      report(r.line);
+      break;
+    }
+    bool same = true;
+    for (int k = 0; k < n_ && same; ++k) same = r.numbers[k] == m.numbers[k];
+    if (!same) break;
+    add_identity(m, r.rest.data(), r.rest.data() + r.rest.size());
+  }
+  return m;
+}
+
 }  // namespace av

@@ -44,9 +44,9 @@ RecalledDesign read_design(LineReader& f, Engineer& engineer, Catalogue& catalog
     r.outcome = Outcome::NotAPowerSupply;
     return r;
   }
-  if (!r.design) {
-    r.outcome = Outcome::NotInThisVersion;
-    r.reason = keyword;
+  if (!r.design) {  // every keyword names a topology this program designs
+    r.outcome = Outcome::Damaged;
+    r.reason = "Its topology cannot be designed.";
     return r;
   }
   r.design->load_design(f);

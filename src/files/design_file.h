@@ -14,11 +14,10 @@ namespace av {
 // What reading a design file gave.
 struct RecalledDesign {
   enum class Outcome {
-    Recalled,          // `design` holds it
-    NotAPowerSupply,   // the keyword line names no topology
-    NotInThisVersion,  // a known keyword whose converter this version lacks; `reason` is it
-    Damaged,           // `reason` says what is wrong, and where
-    Fatal,             // a fault that ends the program ("Illegal parameter in file: " ...)
+    Recalled,         // `design` holds it
+    NotAPowerSupply,  // the keyword line names no topology
+    Damaged,          // `reason` says what is wrong, and where
+    Fatal,            // a fault that ends the program ("Illegal parameter in file: " ...)
   };
   Outcome outcome = Outcome::Damaged;
   std::unique_ptr<power_supply> design;

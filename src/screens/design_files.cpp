@@ -94,9 +94,6 @@ bool recall_design(Console& con, Engineer& engineer, Catalogue& catalogue,
     case Outcome::NotAPowerSupply:
       con.press_any_key("Input file does not represent a power supply!");
       return false;
-    case Outcome::NotInThisVersion:
-      con.press_any_key("This version cannot recall " + r.reason + " designs.");
-      return false;
     case Outcome::Fatal:
       // Shown on the screen and, once the terminal is given back, left on
       // standard error so the reason stays in view.

@@ -220,9 +220,7 @@ TEST_P(BrokenFile, IsRefusedWithNoDesign) {
   RecalledDesign r = read_design(f, rig.engineer, rig.catalogue);
   EXPECT_EQ(r.outcome, GetParam().outcome) << r.reason;
   EXPECT_EQ(r.design, nullptr);
-  if (r.outcome == RecalledDesign::Outcome::NotInThisVersion) {
-    EXPECT_EQ(r.reason, "FLYBACK");  // the keyword, for the notice
-  } else if (r.outcome == RecalledDesign::Outcome::Damaged) {
+  if (r.outcome == RecalledDesign::Outcome::Damaged) {
     EXPECT_FALSE(r.reason.empty());  // what is wrong, and where
   }
 }

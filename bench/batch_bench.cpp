@@ -1,0 +1,63 @@
+// Designs per second of a buck sweep of 100,836 points (Vinmax 12..40 V in
+// 10 mV steps, Ilmax 0.1..3.6 A in 0.1 A steps, 7 V minimum, 5 V out), on
+// one job and on every processor, rows made and thrown away:
+//
+//   build/bench/batch_bench
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "batch/command_line.h"
+#include "batch/sweep.h"
+
+namespace {
+
+av::batch::SweepCommand buck_sweep() {
+  av::batch::SweepCommand c;
+  std::string error;
+  if (!av::batch::parse_sweep_command(
+          {"--topology", "buck", "--vinmin", "7", "--vinmax", "12:40:0.01", "--ta", "0:50",
+           "--vout", "5", "--iout", "0.1:3.6:0.1"},
+          c, error))
+    std::abort();
+  return c;
+}
+
+void BuckSweep(benchmark::State& state) {
+  const av::batch::SweepCommand command = buck_sweep();
+  const int jobs = static_cast<int>(state.range(0));
+  std::size_t designs = 0, bytes = 0;
+  for (auto _ : state) {
+    av::batch::run_sweep(command, jobs,
+                         [&](std::size_t, const std::string& line, const av::batch::PointOutcome&) {
+                           ++designs;
+                           bytes += line.size();
+                         },
+                         {});
+  }
+  benchmark::DoNotOptimize(bytes);
+  state.counters["designs"] =
+      static_cast<double>(designs) / static_cast<double>(state.iterations());
+  state.counters["designs/s"] =
+      benchmark::Counter(static_cast<double>(designs), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(BuckSweep)
+    ->Arg(1)
+    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->ArgName("jobs")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+int main(int argc, char** argv) {
+  // The shipped catalogues, as an installation holds them.
+  if (chdir(AV_SOURCE_DIR "/data") != 0) return 1;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The command lines of `ampervale design` and `ampervale sweep`.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "batch/request.h"
+
+namespace av::batch {
+
+enum class OutputFormat { Text, Json };
+
+struct DesignCommand {
+  DesignRequest request;
+  OutputFormat format = OutputFormat::Text;
+  std::string save;           // NAME: write NAME.SAV and NAME.LST
+  std::string schematic_out;  // a picture file of the schematic
+  std::string printer;        // the printer target (--printer, else AMPERVALE_PRINTER)
+  bool print_part_list = false;
+  char print_schematic = 0;  // 'E' (Epson) or 'L' (HP laser) when asked
+  bool help = false;
+};
+
+// One swept input: its name in the CSV and on the map, its unit, its values
+// as typed, and how a value goes into a request.
+struct Axis {
+  std::string name;
+  std::string unit;
+  std::vector<std::string> values;
+  std::function<void(DesignRequest&, const std::string&)> apply;
+};
+
+struct SweepCommand {
+  DesignRequest base;      // every input at its first value
+  std::vector<Axis> axes;  // the inputs with more than one value, in command-line order
+  std::string out;         // the CSV file; empty: standard output
+  std::string map_out;     // the feasibility map (.png or .svg)
+  int jobs = 0;            // 0: one per processor
+  bool help = false;
+};
+
+// False, with the option and the reason in `error`, when the command line
+// (the words after "design" or "sweep") is not understood.
+bool parse_design_command(const std::vector<std::string>& args, DesignCommand& command,
+                          std::string& error);
+bool parse_sweep_command(const std::vector<std::string>& args, SweepCommand& command,
+                         std::string& error);
+
+std::string design_usage();
+std::string sweep_usage();
+
+}  // namespace av::batch

@@ -1,0 +1,238 @@
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "batch/batch.h"
+#include "batch/command_line.h"
+#include "batch/design_run.h"
+#include "batch/feasibility_map.h"
+#include "batch/outputs.h"
+#include "batch/report.h"
+#include "batch/results.h"
+#include "batch/sweep.h"
+
+namespace av::batch {
+
+namespace {
+
+int usage_error(const char* command, const std::string& error) {
+  std::fprintf(stderr, "ampervale %s: %s\n", command, error.c_str());
+  std::fprintf(stderr, "Try 'ampervale %s --help' for more information.\n", command);
+  return 2;
+}
+
+int design_command(const std::vector<std::string>& args, const char* version) {
+  DesignCommand command;
+  std::string error;
+  if (!parse_design_command(args, command, error)) return usage_error("design", error);
+  if (command.help) {
+    std::fputs(design_usage().c_str(), stdout);
+    return 0;
+  }
+  CatalogueFiles files{DataPath()};
+  DesignRun run = run_design(command.request, &files);
+  if (run.outcome == DesignRun::Outcome::BadInput)
+    return usage_error("design", run.bad_option + ": " + run.reasons.front());
+
+  RunFiles written;
+  int code = 0;
+  if (run.outcome == DesignRun::Outcome::Refused) {
+    std::fputs("ampervale design: the design was refused:\n", stderr);
+    for (const std::string& r : run.reasons) std::fprintf(stderr, "  %s\n", r.c_str());
+    code = 1;
+  } else {
+    auto fail = [&code](const std::string& what) {
+      std::fprintf(stderr, "ampervale design: %s\n", what.c_str());
+      code = 1;
+    };
+    if (!command.save.empty() && !save_design_files(*run.design, command.save, written.design_file,
+                                                    written.part_list_file, error))
+      fail(error);
+    if (!command.schematic_out.empty()) {
+      if (write_schematic(*run.design, command.schematic_out, *run.engineer, error))
+        written.schematic_file = command.schematic_out;
+      else
+        fail("the schematic could not be written to " + command.schematic_out + ": " + error);
+    }
+    if ((command.print_part_list || command.print_schematic) &&
+        !print_design(*run.design, command.printer, command.print_schematic,
+                      command.print_part_list, error))
+      fail(error);
+  }
+  if (command.format == OutputFormat::Json) {
+    std::fputs((json_report(run, written, version).dump(2) + "\n").c_str(), stdout);
+  } else if (run.outcome == DesignRun::Outcome::Designed) {
+    std::fputs(text_report(run).c_str(), stdout);
+  }
+  return code;
+}
+
+// The progress bar on standard error: a line drawn over itself.
+void draw_progress(const SweepProgress& p, bool final) {
+  const double share = p.total ? static_cast<double>(p.done) / static_cast<double>(p.total) : 1;
+  constexpr int width = 30;
+  const int filled = static_cast<int>(share * width);
+  std::string bar(static_cast<std::size_t>(filled), '#');
+  bar.append(static_cast<std::size_t>(width - filled), '.');
+  const double rate = p.seconds > 0 ? static_cast<double>(p.done) / p.seconds : 0;
+  char tail[96];
+  if (final) {
+    std::snprintf(tail, sizeof tail, "%.1f s, %.0f designs/s", p.seconds, rate);
+  } else if (rate > 0) {
+    std::snprintf(tail, sizeof tail, "%.0f designs/s, %.0f s left", rate,
+                  static_cast<double>(p.total - p.done) / rate);
+  } else {
+    tail[0] = '\0';
+  }
+  std::fprintf(stderr, "\r%3d%% [%s] %zu/%zu  %s\033[K", static_cast<int>(share * 100), bar.c_str(),
+               p.done, p.total, tail);
+  if (final) std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+std::string axis_label(const Axis& a) {
+  static const std::map<std::string, std::string> names = {
+      {"vinmin", "Vinmin"},         {"vinmax", "Vinmax"},       {"tamin", "Tamin"},
+      {"tamax", "Tamax"},           {"vout", "Vout"},           {"iout", "Ilmax"},
+      {"iout_min", "Ilmin"},        {"vripple", "Vripple"},     {"inductance", "L"},
+      {"ripple", "Ripple current"}, {"heat_sink", "Heat sink"}, {"copper_area", "Copper area"}};
+  std::string base = a.name, n;
+  while (!base.empty() && base.back() >= '0' && base.back() <= '9') {
+    n.insert(n.begin(), base.back());
+    base.pop_back();
+  }
+  auto it = names.find(base);
+  std::string label = it != names.end() ? it->second + n : a.name;
+  if (!a.unit.empty()) label += " (" + a.unit + ")";
+  return label;
+}
+
+const char* topology_title(Topology t) {
+  switch (t) {
+    case Topology::Buck:
+      return "Buck";
+    case Topology::Boost:
+      return "Boost";
+    case Topology::BuckBoost:
+      return "Buck-boost";
+    case Topology::Flyback:
+      return "Flyback";
+  }
+  return "";
+}
+
+int sweep_command(const std::vector<std::string>& args) {
+  SweepCommand command;
+  std::string error;
+  if (!parse_sweep_command(args, command, error)) return usage_error("sweep", error);
+  if (command.help) {
+    std::fputs(sweep_usage().c_str(), stdout);
+    return 0;
+  }
+  std::FILE* out = stdout;
+  if (!command.out.empty()) {
+    out = std::fopen(command.out.c_str(), "wb");
+    if (!out) {
+      std::fprintf(stderr, "ampervale sweep: cannot write %s\n", command.out.c_str());
+      return 1;
+    }
+  }
+  const int jobs = command.jobs > 0
+                       ? command.jobs
+                       : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  std::fputs(csv_line(sweep_columns(command).header()).c_str(), out);
+
+  FeasibilityMap map;
+  const bool want_map = !command.map_out.empty();
+  std::map<std::string, int> chip_index;
+  std::size_t nx = 1, ny = 1, refused = 0;
+  if (want_map) {
+    nx = command.axes[0].values.size();
+    ny = command.axes[1].values.size();
+    map.cells.assign(nx * ny, FeasibilityMap::kEmpty);
+  }
+  const bool bar = isatty(STDERR_FILENO) != 0;
+  bool write_failed = false;
+  run_sweep(
+      command, jobs,
+      [&](std::size_t index, const std::string& line, const PointOutcome& o) {
+        if (std::fputs(line.c_str(), out) < 0) write_failed = true;
+        if (!o.designed) ++refused;
+        if (!want_map) return;
+        // Two axes, the second changing fastest.
+        const std::size_t x = index / ny, y = index % ny;
+        int cell = FeasibilityMap::kRefused;
+        if (o.designed) {
+          auto [it, fresh] = chip_index.emplace(o.chip_family, static_cast<int>(chip_index.size()));
+          (void)fresh;
+          cell = it->second;
+        }
+        map.cells[y * nx + x] = cell;
+      },
+      [&](const SweepProgress& p) {
+        if (bar) draw_progress(p, p.done == p.total && p.seconds > 0);
+      });
+  if (out != stdout) {
+    if (std::fclose(out) != 0) write_failed = true;
+  } else if (std::fflush(out) != 0) {
+    write_failed = true;
+  }
+  if (write_failed) {
+    std::fprintf(stderr, "ampervale sweep: the rows could not all be written\n");
+    return 1;
+  }
+
+  if (want_map) {
+    // The legend in the order of the chip names; the cells follow.
+    std::vector<int> order(chip_index.size());
+    for (auto& [name, i] : chip_index) {
+      order[static_cast<std::size_t>(i)] = static_cast<int>(map.chips.size());
+      map.chips.push_back(name);
+    }
+    for (int& c : map.cells)
+      if (c >= 0) c = order[static_cast<std::size_t>(c)];
+    map.x_label = axis_label(command.axes[0]);
+    map.y_label = axis_label(command.axes[1]);
+    map.x_values = command.axes[0].values;
+    map.y_values = command.axes[1].values;
+    const std::size_t total = nx * ny;
+    map.title = std::string(topology_title(*command.base.topology)) + ": regulator by " +
+                map.y_label + " and " + map.x_label + " (" + std::to_string(total - refused) +
+                " designed, " + std::to_string(refused) + " refused)";
+    if (!write_feasibility_map(map, command.map_out, error)) {
+      std::fprintf(stderr, "ampervale sweep: the map could not be written to %s: %s\n",
+                   command.map_out.c_str(), error.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool is_batch_command(int argc, char** argv) {
+  if (argc < 2) return false;
+  const std::string word = argv[1];
+  return word == "design" || word == "sweep";
+}
+
+int run_batch_command(int argc, char** argv, const char* version) {
+  const std::string word = argv[1];
+  std::vector<std::string> args(argv + 2, argv + argc);
+  if (word == "design") return design_command(args, version);
+  return sweep_command(args);
+}
+
+const char* batch_commands_help() {
+  return "\n"
+         "Commands (see 'ampervale COMMAND --help'):\n"
+         "  ampervale design ...  design one power supply without the terminal\n"
+         "  ampervale sweep ...   design every combination of swept inputs, one CSV row each\n";
+}
+
+}  // namespace av::batch

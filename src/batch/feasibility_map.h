@@ -1,0 +1,38 @@
+#pragma once
+// The feasibility map of a sweep over two inputs: one cell per point,
+// coloured by the regulator chip chosen, refused points marked, with axes
+// and a legend. The painting needs cairo and lives in a module of its own
+// (ampervale-map.so) that is loaded when a map is first written, so the
+// program starts without the graphics libraries.
+#include <string>
+#include <vector>
+
+namespace av::batch {
+
+struct FeasibilityMap {
+  std::string title;
+  std::string x_label, y_label;                 // "Vinmax (V)"
+  std::vector<std::string> x_values, y_values;  // tick texts, in the order swept
+  // cells[y * x_values.size() + x]: an index into `chips`, kRefused, or
+  // kEmpty for a point that was not designed.
+  std::vector<int> cells;
+  std::vector<std::string> chips;  // legend entries, in order
+  static constexpr int kRefused = -1;
+  static constexpr int kEmpty = -2;
+};
+
+// The module's entry point, by this name, for this version of the map.
+inline constexpr int kMapModuleVersion = 1;
+inline constexpr const char* kMapModuleEntry = "ampervale_map_module";
+inline constexpr const char* kMapModuleFile = "ampervale-map.so";
+struct MapModule {
+  // Writes a .png or .svg file (by the ending); false with the reason.
+  bool (*write)(const FeasibilityMap& map, const std::string& path, std::string& error);
+};
+using MapModuleEntry = const MapModule* (*)(int version);
+
+// Writes the map through the module, found next to the program or in the
+// installed library directory. False with the reason when it cannot.
+bool write_feasibility_map(const FeasibilityMap& map, const std::string& path, std::string& error);
+
+}  // namespace av::batch

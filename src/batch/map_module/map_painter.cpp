@@ -1,0 +1,229 @@
+// The feasibility map painted with cairo: a grid of cells, one per point of
+// the sweep, in the colour of the regulator chip the design chose; refused
+// points light grey with a cross; the swept values on the two axes; the
+// legend at the right.
+#include <cairo-svg.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "batch/feasibility_map.h"
+
+namespace av::batch {
+
+namespace {
+
+constexpr double kWidth = 1100, kHeight = 760;
+constexpr double kLeft = 100, kRight = 230, kTop = 60, kBottom = 90;
+
+struct Rgb {
+  double r, g, b;
+};
+
+// Colours far apart for the few chips of the family, in legend order.
+constexpr Rgb kPalette[] = {
+    {0.12, 0.47, 0.71}, {1.00, 0.50, 0.05}, {0.17, 0.63, 0.17}, {0.84, 0.15, 0.16},
+    {0.58, 0.40, 0.74}, {0.55, 0.34, 0.29}, {0.89, 0.47, 0.76}, {0.74, 0.74, 0.13},
+    {0.09, 0.75, 0.81}, {0.50, 0.50, 0.50},
+};
+constexpr Rgb kRefused = {0.86, 0.86, 0.86};
+constexpr Rgb kCross = {0.40, 0.40, 0.40};
+
+void set(cairo_t* cr, Rgb c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
+
+Rgb chip_colour(int i) {
+  constexpr int n = sizeof kPalette / sizeof kPalette[0];
+  return kPalette[i % n];
+}
+
+void text_at(cairo_t* cr, const std::string& s, double x, double y, double align_x,
+             double align_y) {
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, s.c_str(), &e);
+  cairo_move_to(cr, x - e.x_bearing - e.width * align_x, y - e.y_bearing - e.height * align_y);
+  cairo_show_text(cr, s.c_str());
+}
+
+void cross(cairo_t* cr, double x, double y, double w, double h) {
+  const double m = std::min(w, h) * 0.22;
+  set(cr, kCross);
+  cairo_set_line_width(cr, std::max(0.8, std::min(w, h) * 0.08));
+  cairo_move_to(cr, x + m, y + m);
+  cairo_line_to(cr, x + w - m, y + h - m);
+  cairo_move_to(cr, x + w - m, y + m);
+  cairo_line_to(cr, x + m, y + h - m);
+  cairo_stroke(cr);
+}
+
+// Every k-th label so that neighbours do not run into each other.
+std::size_t label_step(cairo_t* cr, const std::vector<std::string>& labels, double room,
+                       bool horizontal) {
+  double widest = 0;
+  for (const std::string& s : labels) {
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, s.c_str(), &e);
+    widest = std::max(widest, horizontal ? e.x_advance : e.height);
+  }
+  const double each = room / static_cast<double>(std::max<std::size_t>(1, labels.size()));
+  const double need = widest + (horizontal ? 10 : 6);
+  return std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(need / each)));
+}
+
+void paint(cairo_t* cr, const FeasibilityMap& m) {
+  set(cr, {1, 1, 1});
+  cairo_paint(cr);
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+
+  const std::size_t nx = std::max<std::size_t>(1, m.x_values.size());
+  const std::size_t ny = std::max<std::size_t>(1, m.y_values.size());
+  const double pw = kWidth - kLeft - kRight, ph = kHeight - kTop - kBottom;
+  const double cw = pw / static_cast<double>(nx), ch = ph / static_cast<double>(ny);
+
+  // The title.
+  set(cr, {0, 0, 0});
+  cairo_set_font_size(cr, 18);
+  text_at(cr, m.title, kLeft + pw / 2, kTop / 2, 0.5, 0.5);
+
+  // The cells, the first y value at the foot.
+  bool any_refused = false;
+  for (std::size_t y = 0; y < ny; ++y) {
+    for (std::size_t x = 0; x < nx; ++x) {
+      const std::size_t i = y * nx + x;
+      const int c = i < m.cells.size() ? m.cells[i] : FeasibilityMap::kEmpty;
+      if (c == FeasibilityMap::kEmpty) continue;
+      const double px = kLeft + static_cast<double>(x) * cw;
+      const double py = kTop + ph - static_cast<double>(y + 1) * ch;
+      set(cr, c >= 0 ? chip_colour(c) : kRefused);
+      cairo_rectangle(cr, px, py, cw, ch);
+      cairo_fill(cr);
+      if (c == FeasibilityMap::kRefused) {
+        any_refused = true;
+        if (cw >= 5 && ch >= 5) cross(cr, px, py, cw, ch);
+      }
+    }
+  }
+  // Thin white lines between cells that are large enough to show them.
+  if (cw >= 8 && ch >= 8) {
+    set(cr, {1, 1, 1});
+    cairo_set_line_width(cr, 1);
+    for (std::size_t x = 1; x < nx; ++x) {
+      cairo_move_to(cr, kLeft + static_cast<double>(x) * cw, kTop);
+      cairo_line_to(cr, kLeft + static_cast<double>(x) * cw, kTop + ph);
+    }
+    for (std::size_t y = 1; y < ny; ++y) {
+      cairo_move_to(cr, kLeft, kTop + static_cast<double>(y) * ch);
+      cairo_line_to(cr, kLeft + pw, kTop + static_cast<double>(y) * ch);
+    }
+    cairo_stroke(cr);
+  }
+
+  // The frame, the ticks and their values.
+  set(cr, {0, 0, 0});
+  cairo_set_line_width(cr, 1.2);
+  cairo_rectangle(cr, kLeft, kTop, pw, ph);
+  cairo_stroke(cr);
+  cairo_set_font_size(cr, 12);
+  const std::size_t sx = label_step(cr, m.x_values, pw, true);
+  for (std::size_t x = 0; x < m.x_values.size(); x += sx) {
+    const double cx = kLeft + (static_cast<double>(x) + 0.5) * cw;
+    cairo_move_to(cr, cx, kTop + ph);
+    cairo_line_to(cr, cx, kTop + ph + 5);
+    cairo_stroke(cr);
+    text_at(cr, m.x_values[x], cx, kTop + ph + 8, 0.5, 0);
+  }
+  const std::size_t sy = label_step(cr, m.y_values, ph, false);
+  for (std::size_t y = 0; y < m.y_values.size(); y += sy) {
+    const double cy = kTop + ph - (static_cast<double>(y) + 0.5) * ch;
+    cairo_move_to(cr, kLeft - 5, cy);
+    cairo_line_to(cr, kLeft, cy);
+    cairo_stroke(cr);
+    text_at(cr, m.y_values[y], kLeft - 8, cy, 1, 0.5);
+  }
+
+  // The axis names.
+  cairo_set_font_size(cr, 15);
+  text_at(cr, m.x_label, kLeft + pw / 2, kHeight - kBottom / 2 + 8, 0.5, 0.5);
+  cairo_save(cr);
+  cairo_translate(cr, 28, kTop + ph / 2);
+  cairo_rotate(cr, -M_PI / 2);
+  text_at(cr, m.y_label, 0, 0, 0.5, 0.5);
+  cairo_restore(cr);
+
+  // The legend.
+  const double lx = kLeft + pw + 30;
+  double ly = kTop + 10;
+  cairo_set_font_size(cr, 14);
+  set(cr, {0, 0, 0});
+  text_at(cr, "Regulator", lx, ly, 0, 0);
+  ly += 28;
+  auto entry = [&](Rgb colour, const std::string& label, bool crossed) {
+    set(cr, colour);
+    cairo_rectangle(cr, lx, ly, 18, 18);
+    cairo_fill(cr);
+    if (crossed) cross(cr, lx, ly, 18, 18);
+    set(cr, {0, 0, 0});
+    cairo_set_line_width(cr, 0.8);
+    cairo_rectangle(cr, lx, ly, 18, 18);
+    cairo_stroke(cr);
+    text_at(cr, label, lx + 28, ly + 9, 0, 0.5);
+    ly += 28;
+  };
+  for (std::size_t i = 0; i < m.chips.size(); ++i)
+    entry(chip_colour(static_cast<int>(i)), m.chips[i], false);
+  if (any_refused || m.chips.empty()) entry(kRefused, "refused", true);
+}
+
+std::string lower_ending(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  std::string ext = dot == std::string::npos ? "" : path.substr(dot);
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return ext;
+}
+
+bool write_map(const FeasibilityMap& map, const std::string& path, std::string& error) {
+  const std::string ext = lower_ending(path);
+  cairo_surface_t* surface = nullptr;
+  if (ext == ".png") {
+    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(kWidth),
+                                         static_cast<int>(kHeight));
+  } else if (ext == ".svg") {
+    surface = cairo_svg_surface_create(path.c_str(), kWidth, kHeight);
+  } else {
+    error = "the map is a .png or .svg file";
+    return false;
+  }
+  cairo_t* cr = cairo_create(surface);
+  paint(cr, map);
+  cairo_destroy(cr);
+  cairo_status_t status = CAIRO_STATUS_SUCCESS;
+  if (ext == ".png") {
+    status = cairo_surface_write_to_png(surface, path.c_str());
+  } else {
+    cairo_surface_finish(surface);
+    status = cairo_surface_status(surface);
+  }
+  cairo_surface_destroy(surface);
+  // A run writes one map: the font caches that the labels filled are given
+  // back now rather than left to the end of the program.
+  cairo_debug_reset_static_data();
+  FcFini();
+  if (status != CAIRO_STATUS_SUCCESS) {
+    error = cairo_status_to_string(status);
+    return false;
+  }
+  return true;
+}
+
+constexpr MapModule kModule{write_map};
+
+}  // namespace
+
+}  // namespace av::batch
+
+extern "C" __attribute__((visibility("default"))) const av::batch::MapModule* ampervale_map_module(
+    int version) {
+  return version == av::batch::kMapModuleVersion ? &av::batch::kModule : nullptr;
+}

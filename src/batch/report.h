@@ -1,0 +1,23 @@
+#pragma once
+// A batch design told to the engineer: the summary on the screen's terms,
+// and the JSON document of the whole design.
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "batch/design_run.h"
+
+namespace av::batch {
+
+// What else the run did with the design, for the report.
+struct RunFiles {
+  std::string design_file, part_list_file, schematic_file;
+};
+
+// The three columns as the screen shows them, the parts with their makers'
+// part numbers, the loop and thermal results and every notice.
+std::string text_report(const DesignRun& run);
+
+// The whole design as one JSON document (its shape is in the README).
+nlohmann::json json_report(const DesignRun& run, const RunFiles& files, const char* version);
+
+}  // namespace av::batch

@@ -1,0 +1,308 @@
+#include "batch/sweep.h"
+
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "batch/results.h"
+
+namespace av::batch {
+
+namespace {
+
+// The shortest text that reads back as the same real.
+std::string number_text(double x) {
+  char buf[40];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x);
+  return ec == std::errc() ? std::string(buf, end) : std::string();
+}
+
+bool has_own_ripple(Topology t) { return t == Topology::Boost || t == Topology::Flyback; }
+
+// The input list's name of an input column ("iout2" -> "Ilmax2").
+std::string list_name(const std::string& column) {
+  std::string base = column, n;
+  while (!base.empty() && base.back() >= '0' && base.back() <= '9') {
+    n.insert(n.begin(), base.back());
+    base.pop_back();
+  }
+  if (base == "vinmin") return "Vinmin";
+  if (base == "vinmax") return "Vinmax";
+  if (base == "tamin") return "Tamin";
+  if (base == "tamax") return "Tamax";
+  if (base == "vout") return "Vout" + n;
+  if (base == "iout") return "Ilmax" + n;
+  if (base == "iout_min") return "Ilmin" + n;
+  if (base == "vripple") return "Vripple" + n;
+  if (base == "diode") return "Diode" + n;
+  return {};
+}
+
+std::vector<std::string> part_names(Topology t, int outputs) {
+  switch (t) {
+    case Topology::Buck:
+    case Topology::BuckBoost:
+      return {"Cout", "Cin", "L", "R1", "R2", "D1"};
+    case Topology::Boost:
+      return {"Cout", "Cin", "Cc", "L", "Rc", "R1", "R2", "D1"};
+    case Topology::Flyback: {
+      std::vector<std::string> names;
+      for (int i = 1; i <= outputs; ++i) {
+        names.push_back("Cout" + std::to_string(i));
+        names.push_back("Diode" + std::to_string(i));
+      }
+      for (const char* n : {"Cin", "Cin2", "Cc", "R1", "R2", "Rc", "Ds", "Rs", "Cs", "T1"})
+        names.emplace_back(n);
+      return names;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<std::string> SweepColumns::header() const {
+  std::vector<std::string> h = inputs;
+  for (const char* c : {"status", "reason", "chip", "package", "L_design"}) h.emplace_back(c);
+  for (const std::string& p : parts) {
+    h.push_back(p);
+    h.push_back(p + "_part");
+  }
+  for (const char* c : {"other_parts", "crossover_hz", "phase_margin_deg", "tj_c"})
+    h.emplace_back(c);
+  return h;
+}
+
+SweepColumns sweep_columns(const SweepCommand& command) {
+  SweepColumns c;
+  const Topology t = command.base.topology.value_or(Topology::Buck);
+  const int outputs = static_cast<int>(command.base.outputs.size());
+  c.inputs = {"vinmin", "vinmax", "tamin", "tamax"};
+  for (int i = 1; i <= outputs; ++i) {
+    const std::string n = outputs > 1 ? std::to_string(i) : "";
+    c.inputs.push_back("vout" + n);
+    c.inputs.push_back("iout" + n);
+    if (has_own_ripple(t)) {
+      c.inputs.push_back("iout_min" + n);
+      c.inputs.push_back("vripple" + n);
+    }
+    c.inputs.push_back("diode" + n);
+  }
+  for (const Axis& a : command.axes) {
+    bool known = false;
+    for (const std::string& name : c.inputs) known = known || name == a.name;
+    if (!known) c.inputs.push_back(a.name);
+  }
+  c.parts = part_names(t, outputs);
+  return c;
+}
+
+std::size_t sweep_size(const SweepCommand& command) {
+  std::size_t n = 1;
+  for (const Axis& a : command.axes) n *= a.values.size();
+  return n;
+}
+
+DesignRequest sweep_point(const SweepCommand& command, std::size_t index,
+                          std::vector<std::size_t>* axis_index) {
+  DesignRequest r = command.base;
+  if (axis_index) axis_index->assign(command.axes.size(), 0);
+  for (std::size_t k = command.axes.size(); k-- > 0;) {
+    const Axis& a = command.axes[k];
+    const std::size_t i = index % a.values.size();
+    index /= a.values.size();
+    a.apply(r, a.values[i]);
+    if (axis_index) (*axis_index)[k] = i;
+  }
+  return r;
+}
+
+std::string csv_line(const std::vector<std::string>& fields) {
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i) line += ',';
+    const std::string& f = fields[i];
+    if (f.find_first_of(",\"\r\n") == std::string::npos) {
+      line += f;
+      continue;
+    }
+    line += '"';
+    for (char ch : f) {
+      if (ch == '"') line += '"';
+      line += ch;
+    }
+    line += '"';
+  }
+  line += '\n';
+  return line;
+}
+
+std::vector<std::string> sweep_row(const SweepColumns& columns, const DesignRequest& point,
+                                   const DesignRun& run) {
+  std::vector<std::string> f;
+  const power_supply* d = run.design.get();
+  for (const std::string& column : columns.inputs) {
+    const std::string name = list_name(column);
+    const Param* p = d && !name.empty() ? d->inputs->find(name) : nullptr;
+    if (p && p->real()) {
+      f.push_back(number_text(p->real()->value));
+    } else if (p && p->boolean()) {
+      f.push_back(p->boolean()->current == 'F' ? "fast" : "schottky");
+    } else {
+      // A swept input that is not a row of the input column: its value as
+      // the sweep gave it.
+      std::string value;
+      if (column == "inductance" || column == "ripple") value = point.inductor_value;
+      if (column == "lp") value = point.lp;
+      if (column == "n1") value = point.n1;
+      if (column == "leakage") value = point.leakage;
+      if ((column == "heat_sink" || column == "copper_area") && point.thermal)
+        value = point.thermal->figure;
+      if (column.rfind("set:", 0) == 0)
+        for (const auto& [part, v] : point.sets)
+          if ("set:" + part == column) value = v;
+      f.push_back(value.empty() ? "" : number_text(number_value(value)));
+    }
+  }
+  const bool designed = run.outcome == DesignRun::Outcome::Designed;
+  f.push_back(designed ? "designed" : "refused");
+  std::string reason;
+  if (!designed)
+    for (const std::string& r : run.reasons) reason += (reason.empty() ? "" : "; ") + r;
+  f.push_back(reason);
+  const std::string chip = designed ? d->get_chip_name() : "";
+  f.push_back(chip);
+  f.push_back(designed ? package_letter(d->package) : "");
+  if (designed) {
+    const Param* l = d->limits->find(run.topology == Topology::Flyback ? "Lp" : "L");
+    f.push_back(l && l->real() ? number_text(l->real()->value) : "");
+  } else {
+    f.push_back("");
+  }
+  for (const std::string& name : columns.parts) {
+    const ComponentParam* part = designed ? d->components->find_component(name) : nullptr;
+    if (designed && !part && name == "T1") part = transformer_of(run);
+    if (!part) {
+      f.push_back("");
+      f.push_back("");
+      continue;
+    }
+    f.push_back(part->real() ? number_text(part->real()->value) : "");
+    std::string numbers;
+    for (const PartIdentity& id : identities(*part))
+      numbers += (numbers.empty() ? "" : ";") + id.part_number;
+    f.push_back(numbers);
+  }
+  std::string others;
+  if (designed)
+    for (const auto& p : d->components->items()) {
+      bool listed = false;
+      for (const std::string& name : columns.parts) listed = listed || name == p->name;
+      if (listed) continue;
+      others += (others.empty() ? "" : ";") + p->name + "=" +
+                (p->real() ? number_text(p->real()->value) : "");
+    }
+  f.push_back(others);
+  const StabilityResult s = stability_of(run);
+  f.push_back(designed && s.crossover_hz ? number_text(*s.crossover_hz) : "");
+  f.push_back(designed && s.phase_margin_deg ? number_text(*s.phase_margin_deg) : "");
+  const ThermalResult t = thermal_of(run);
+  f.push_back(designed && t.junction_c ? number_text(*t.junction_c) : "");
+  return f;
+}
+
+void run_sweep(const SweepCommand& command, int jobs,
+               const std::function<void(std::size_t, const std::string&, const PointOutcome&)>& row,
+               const std::function<void(const SweepProgress&)>& progress) {
+  const std::size_t total = sweep_size(command);
+  const SweepColumns columns = sweep_columns(command);
+  CatalogueFiles files{DataPath()};
+  if (jobs < 1) jobs = 1;
+
+  // Points are designed in chunks; a ring of chunk slots keeps the rows of
+  // chunks finished ahead of the one being written, so memory stays small
+  // however long the sweep.
+  const std::size_t chunk = 64;
+  const std::size_t chunks = (total + chunk - 1) / chunk;
+  const std::size_t ring = std::max<std::size_t>(256, static_cast<std::size_t>(jobs) * 16);
+  struct Slot {
+    std::vector<std::string> lines;
+    std::vector<PointOutcome> outcomes;
+    bool ready = false;
+  };
+  std::vector<Slot> slots(ring);
+  std::mutex mutex;
+  std::condition_variable slot_ready, slot_free;
+  std::size_t written = 0;  // chunks handed on
+  std::atomic<std::size_t> next{0};
+
+  auto worker = [&] {
+    CatalogueFiles view(files);
+    for (;;) {
+      const std::size_t c = next.fetch_add(1);
+      if (c >= chunks) return;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        slot_free.wait(lock, [&] { return c < written + ring; });
+      }
+      Slot s;
+      const std::size_t end = std::min(total, (c + 1) * chunk);
+      for (std::size_t i = c * chunk; i < end; ++i) {
+        const DesignRequest point = sweep_point(command, i);
+        const DesignRun run = run_design(point, &view);
+        s.lines.push_back(csv_line(sweep_row(columns, point, run)));
+        PointOutcome o;
+        o.designed = run.outcome == DesignRun::Outcome::Designed;
+        if (o.designed) o.chip_family = chip_family(run.design->get_chip_name());
+        s.outcomes.push_back(std::move(o));
+      }
+      s.ready = true;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        slots[c % ring] = std::move(s);
+      }
+      slot_ready.notify_all();
+    }
+  };
+
+  const auto start = std::chrono::steady_clock::now();
+  auto seconds = [&] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  std::vector<std::thread> threads;
+  for (int j = 0; j < jobs; ++j) threads.emplace_back(worker);
+  std::size_t done = 0;
+  auto last_report = std::chrono::steady_clock::now();
+  if (progress) progress({0, total, 0});
+  while (written < chunks) {
+    Slot s;
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      slot_ready.wait_for(lock, std::chrono::milliseconds(100),
+                          [&] { return slots[written % ring].ready; });
+      if (slots[written % ring].ready) {
+        s = std::move(slots[written % ring]);
+        slots[written % ring] = Slot{};
+        ++written;
+      }
+    }
+    if (s.ready) {
+      slot_free.notify_all();
+      for (std::size_t k = 0; k < s.lines.size(); ++k) row(done + k, s.lines[k], s.outcomes[k]);
+      done += s.lines.size();
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (progress && now - last_report > std::chrono::milliseconds(100)) {
+      last_report = now;
+      progress({done, total, seconds()});
+    }
+  }
+  for (std::thread& t : threads) t.join();
+  if (progress) progress({done, total, seconds()});
+}
+
+}  // namespace av::batch

@@ -1,0 +1,58 @@
+#pragma once
+// A sweep: every combination of the swept inputs designed, on all cores,
+// one CSV row per design in a fixed order.
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "batch/command_line.h"
+#include "batch/design_run.h"
+
+namespace av::batch {
+
+// The CSV columns of a sweep of one topology: the inputs, what the design
+// gave, and one value and part-number column for every part it can have.
+struct SweepColumns {
+  std::vector<std::string> inputs;  // the inputs' names, in column order
+  std::vector<std::string> parts;   // the parts' names
+  std::vector<std::string> header() const;
+};
+
+SweepColumns sweep_columns(const SweepCommand& command);
+
+// The point `index` of the grid: the base request with every axis at its
+// value (the last axis changes fastest).
+DesignRequest sweep_point(const SweepCommand& command, std::size_t index,
+                          std::vector<std::size_t>* axis_index = nullptr);
+std::size_t sweep_size(const SweepCommand& command);
+
+// The CSV fields of one designed (or refused) point.
+std::vector<std::string> sweep_row(const SweepColumns& columns, const DesignRequest& point,
+                                   const DesignRun& run);
+
+// One line of CSV: fields quoted where they hold a comma, a quote or a line
+// end.
+std::string csv_line(const std::vector<std::string>& fields);
+
+// What the feasibility map needs of each point: which chip, or refused.
+struct PointOutcome {
+  bool designed = false;
+  std::string chip_family;  // "VR6610", "VR6650HV" ...
+};
+
+struct SweepProgress {
+  std::size_t done = 0, total = 0;
+  double seconds = 0;
+};
+
+// Designs every point with `jobs` threads, each catalogue read once, and
+// hands the rows to `row` in the order of the points (one call per point,
+// from the calling thread). `progress` is called from the calling thread
+// now and then, and once at the end.
+void run_sweep(const SweepCommand& command, int jobs,
+               const std::function<void(std::size_t index, const std::string& line,
+                                        const PointOutcome& outcome)>& row,
+               const std::function<void(const SweepProgress&)>& progress);
+
+}  // namespace av::batch
