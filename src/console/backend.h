@@ -32,6 +32,9 @@ class Backend {
   virtual void resume() {}
   // True when the back end sits on a real terminal (sixel, window choices).
   virtual bool is_terminal() const { return false; }
+  // What went wrong with the back end's own output (a screen log that could
+  // not be written), or empty; the program then ends with exit code 2.
+  virtual std::string failure() const { return {}; }
 };
 
 }  // namespace av

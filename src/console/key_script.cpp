@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -92,6 +93,11 @@ bool parse_key_script(std::string_view text, std::vector<int>& keys, KeyScriptEr
 }
 
 bool load_key_script(const std::string& path, std::vector<int>& keys, std::string& message) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    message = "cannot read the key file " + path + ": it is a directory";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     message = "cannot read the key file " + path + ": " + std::strerror(errno);
@@ -99,6 +105,10 @@ bool load_key_script(const std::string& path, std::vector<int>& keys, std::strin
   }
   std::ostringstream text;
   text << in.rdbuf();
+  if (in.bad()) {
+    message = "cannot read the key file " + path + ": " + std::strerror(errno);
+    return false;
+  }
   KeyScriptError error;
   if (!parse_key_script(text.str(), keys, error)) {
     message = path + ": line " + std::to_string(error.line) + ": " + error.message;

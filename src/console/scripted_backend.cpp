@@ -18,6 +18,7 @@ std::unique_ptr<ScriptedBackend> ScriptedBackend::create(std::vector<int> keys, 
     // The log describes this run alone, so an old log of that name is
     // replaced rather than continued.
     backend->log_ = std::fopen(log_path.c_str(), "w");
+    backend->log_path_ = log_path;
     if (!backend->log_) {
       error = "cannot write the screen log " + log_path + ": " + std::strerror(errno);
       return nullptr;
@@ -36,10 +37,14 @@ void ScriptedBackend::write_snapshot(const TextScreen& screen) {
     text += screen.row_utf8(r);
     text += '\n';
   }
-  std::fwrite(text.data(), 1, text.size(), log_);
   // Flushed at once: the program may end at any key (ESC, keys run out) by
-  // a route that does not come back here.
-  std::fflush(log_);
+  // a route that does not come back here. A log that cannot be written (a
+  // full disk) is not written further and fails the run.
+  if (std::fwrite(text.data(), 1, text.size(), log_) != text.size() || std::fflush(log_) != 0) {
+    log_error_ = "cannot write the screen log " + log_path_ + ": " + std::strerror(errno);
+    std::fclose(log_);
+    log_ = nullptr;
+  }
 }
 
 int ScriptedBackend::read_key(const TextScreen& screen) {

@@ -31,6 +31,7 @@ class ScriptedBackend : public Backend {
   bool key_waiting() override { return false; }
   void bell() override {}
   void restore() override;
+  std::string failure() const override { return log_error_; }
 
  private:
   void write_snapshot(const TextScreen& screen);
@@ -40,6 +41,8 @@ class ScriptedBackend : public Backend {
   int rows_;
   int reads_ = 0;
   std::FILE* log_ = nullptr;
+  std::string log_path_;
+  std::string log_error_;  // the first failed write of the log
 };
 
 }  // namespace av

@@ -114,6 +114,10 @@ int run_app(int argc, char** argv, const char* version) {
     if (!quit.message.empty()) std::fprintf(stderr, "%s\n", quit.message.c_str());
   }
   con.restore_text_mode();
+  if (const std::string failure = backend->failure(); !failure.empty()) {
+    std::fprintf(stderr, "ampervale: %s\n", failure.c_str());
+    return 2;
+  }
   return code;
 }
 

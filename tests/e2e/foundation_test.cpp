@@ -91,15 +91,29 @@ TEST(KeyFile, MalformedFileIsRefusedBeforeStartUp) {
   EXPECT_TRUE(r.out.empty());
 }
 
-TEST(KeyFile, MissingFileIsRefused) {
+// A key file that cannot be read, or a screen log that cannot be written,
+// is a fault of the command line: a message naming it and exit code 2.
+TEST(KeyFile, UnreadableKeysOrAnUnwritableLogEndWithCode2) {
   WorkDir dir;
-  const std::string cmd = "cd '" + dir.path.string() +
-                          "' && '" AV_BINARY
-                          "' --keys no-such-file.txt >/dev/null 2>.err </dev/null";
-  const int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
-  EXPECT_NE(slurp(dir.path / ".err").find("no-such-file.txt"), std::string::npos);
+  spit(dir.path / "keys.txt", "<Space> <Space> <Esc> Y\n");
+  struct Case {
+    const char* args;
+    const char* says;
+  } cases[] = {
+      {"--keys no-such-file.txt", "no-such-file.txt"},
+      {"--keys /", "cannot read the key file /: it is a directory"},
+      {"--keys keys.txt --screen-log /dev/full",
+       "cannot write the screen log /dev/full: No space left on device"},
+  };
+  for (const Case& c : cases) {
+    const std::string cmd = "cd '" + dir.path.string() + "' && '" AV_BINARY "' " + c.args +
+                            " >/dev/null 2>.err </dev/null";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.args;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << c.args;
+    EXPECT_NE(slurp(dir.path / ".err").find(c.says), std::string::npos)
+        << c.args << ": " << slurp(dir.path / ".err");
+  }
 }
 
 TEST(KeyFile, RunningOutOfKeysEndsWithCode3) {

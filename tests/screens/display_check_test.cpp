@@ -14,17 +14,25 @@ TEST(DisplayCheck, RefusesSmallTerminalsWithTheirMessageOnStandardOutput) {
   const std::string low =
       "This program will not run on a screen of fewer than 25 rows.\n"
       "Try again with a taller window.  Goodbye...\n";
+  // The size found and the size needed follow the refusal.
+  auto size = [](int columns, int rows) {
+    return "This terminal is " + std::to_string(columns) + " x " + std::to_string(rows) +
+           "; at least 80 x 25 is needed.\n";
+  };
   struct Case {
     int columns, rows;
     bool runs;
     std::string output;
   };
-  const Case cases[] =
-      {
-          {80, 25, true, ""},      {132, 60, true, ""},  {40, 25, false, narrow},
-          {79, 50, false, narrow}, {80, 24, false, low}, {100, 1, false, low},
-          {40, 10, false, narrow},  // too narrow is told first, and alone
-      };
+  const Case cases[] = {
+      {80, 25, true, ""},
+      {132, 60, true, ""},
+      {40, 25, false, narrow + size(40, 25)},
+      {79, 50, false, narrow + size(79, 50)},
+      {80, 24, false, low + size(80, 24)},
+      {100, 1, false, low + size(100, 1)},
+      {40, 10, false, narrow + size(40, 10)},  // too narrow is told first, and alone
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
     testing::internal::CaptureStdout();
