@@ -56,10 +56,12 @@ std::optional<std::filesystem::path> find_named_file(const std::filesystem::path
     if (!it->is_regular_file(fec)) continue;
     std::string file = it->path().filename().string();
     if (file.size() != name.size() + ext.size()) continue;
-    if (std::string_view(file).substr(0, name.size()) != name) continue;
-    std::string_view e = std::string_view(file).substr(name.size());
-    if (e == ext) return it->path();
-    if (iequals(e, ext)) other_case = it->path();
+    // Names, like their endings, are the same in any letter case: OLD.SAV
+    // is the file "old" means. The exact spelling wins where both exist.
+    const std::string_view stem = std::string_view(file).substr(0, name.size());
+    const std::string_view e = std::string_view(file).substr(name.size());
+    if (stem == name && e == ext) return it->path();
+    if (iequals(stem, name) && iequals(e, ext)) other_case = it->path();
   }
   return other_case;
 }

@@ -11,8 +11,8 @@ namespace av {
 // in any letter case, sorted by name without regard to case.
 std::vector<std::filesystem::path> saved_design_files(const std::filesystem::path& dir);
 
-// The existing file NAME + ext in `dir`, matching the extension in any letter
-// case and the name exactly; none when there is none.
+// The existing file NAME + ext in `dir`, matching the name and the extension
+// in any letter case (the exact spelling first); none when there is none.
 std::optional<std::filesystem::path> find_named_file(const std::filesystem::path& dir,
                                                      std::string_view name, std::string_view ext);
 

@@ -139,6 +139,26 @@ TEST_F(SaveDialogue, DecliningToOverwriteWritesNothing) {
             lines.end());
 }
 
+// A name in another letter case is the same design: the question comes, and
+// the file that is there is the one overwritten, with its part list.
+TEST_F(SaveDialogue, ANameInAnotherCaseOverwritesTheExistingFileAfterTheQuestion) {
+  spit("OLD.SAV", "precious\r\n");
+  spit("OLD.LST", "old list\r\n");
+  ConsoleBuck rig;
+  make_small_buck(rig.b);
+  rig.t.backend.type("old\rYN");
+  EXPECT_TRUE(save_design_file(rig.t.con, rig.b, [](const std::string&) {}));
+  const auto& lines = rig.t.backend.message_lines;
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "File \"old.sav\" exists.  Overwrite? (Y/N)"),
+            lines.end());
+  EXPECT_EQ(slurp("OLD.SAV").substr(0, 6), "BUCK\r\n");
+  EXPECT_NE(slurp("OLD.LST"), "old list\r\n");
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(".")) files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"OLD.LST", "OLD.SAV"}));
+}
+
 TEST_F(SaveDialogue, AFailedWriteKeepsTheOldFileAndReportsIt) {
   spit("Old.SAV", "precious\r\n");
   fs::create_directory("Old.SAV.new");  // the new file cannot be created
