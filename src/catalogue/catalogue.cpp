@@ -109,6 +109,10 @@ CatalogueMatch Catalogue::search_catalogue(const std::string& file, const Catalo
     none.numbers = q.lower;
     return none;
   }
+  // A file without a single part builds every part from the limits, as a
+  // missing one does; the engineer is told so.
+  if (kept ? kept->empty() : !holds_records(text.contents()))
+    notices_.press_any_key("Catalogue file \"" + file + "\" holds no parts.");
   std::vector<int> unreadable;
   CatalogueMatch m =
       kept ? kept->search(q, &unreadable) : search_buffer(text.contents(), q, &unreadable);

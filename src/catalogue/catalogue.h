@@ -50,6 +50,8 @@ class ParsedCatalogue {
  public:
   ParsedCatalogue(std::string_view contents, int n);
   CatalogueMatch search(const CatalogueQuery& q, std::vector<int>* malformed = nullptr) const;
+  // True when the file has no record line at all (only comments and blanks).
+  bool empty() const { return records_.empty(); }
 
  private:
   struct Record {
@@ -61,6 +63,10 @@ class ParsedCatalogue {
   int n_;
   std::vector<Record> records_;  // comment and empty lines left out
 };
+
+// True when a catalogue's text has at least one record line: a line that is
+// neither empty, nor blank, nor a comment ('#').
+bool holds_records(std::string_view contents);
 
 // Reads a whole catalogue file in one go; false when it cannot be opened or
 // read.

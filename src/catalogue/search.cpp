@@ -283,4 +283,17 @@ CatalogueMatch ParsedCatalogue::search(const CatalogueQuery& q, std::vector<int>
   return m;
 }
 
+bool holds_records(std::string_view contents) {
+  std::size_t start = 0;
+  while (start < contents.size()) {
+    std::size_t end = contents.find('\n', start);
+    if (end == std::string_view::npos) end = contents.size();
+    const std::string_view line = contents.substr(start, end - start);
+    const std::size_t first = line.find_first_not_of(" \t\r\f\v");
+    if (first != std::string_view::npos && line[0] != '#') return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 }  // namespace av

@@ -371,6 +371,40 @@ TEST(FindTransformer, NoneWhenNothingFitsOrTheFileIsMissing) {
   }
 }
 
+// A file without a single part (empty, blank, or comments alone) builds the
+// part from the limits like a missing file, and says so; read once for a
+// batch run or at every look-up alike.
+TEST(SearchCatalogue, AFileWithoutPartsIsReported) {
+  const test::ScratchDir dir;
+  const std::string notice = "Catalogue file \"capgen.cmp\" holds no parts.";
+  for (const char* text : {"", "\r\n  \r\n", "# nothing here yet\r\n#\r\n"}) {
+    std::FILE* out = std::fopen((dir.path / "capgen.cmp").c_str(), "wb");
+    ASSERT_TRUE(out);
+    std::fputs(text, out);
+    std::fclose(out);
+    CatalogueFixture f(dir.path);
+    auto part = f.catalogue.find_general_capacitor("Cin", 47e-6, "");
+    ASSERT_TRUE(part);
+    EXPECT_EQ(real_of(*part), 47e-6);
+    EXPECT_TRUE(part->text_properties.empty());
+    EXPECT_EQ(f.notices.texts, std::vector<std::string>{notice}) << '"' << text << '"';
+
+    test::RecordedNotices notices;
+    CatalogueFiles kept{DataPath({dir.path})};
+    Catalogue batch(kept, notices);
+    EXPECT_EQ(real_of(*batch.find_general_capacitor("Cin", 47e-6, "")), 47e-6);
+    EXPECT_EQ(notices.texts, std::vector<std::string>{notice}) << '"' << text << '"';
+  }
+  // One part is enough.
+  std::FILE* out = std::fopen((dir.path / "capgen.cmp").c_str(), "wb");
+  ASSERT_TRUE(out);
+  std::fputs("# one part\r\n 10E-6 A\\TEN\r\n", out);
+  std::fclose(out);
+  CatalogueFixture f(dir.path);
+  f.catalogue.find_general_capacitor("Cin", 47e-6, "");
+  EXPECT_TRUE(f.notices.texts.empty());
+}
+
 TEST(SearchCatalogue, EditedFileIsReadAgainAtTheNextLookUp) {
   const test::ScratchDir dir;
   auto write = [&](const std::string& text) {
