@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "files/file_names.h"
+
 namespace av::batch {
 
 namespace {
@@ -537,7 +539,7 @@ bool Parser::finish(DesignRequest& r, std::vector<Axis>* axes) {
 // The name of a saved design, as the save dialogue takes one: letters,
 // digits, ':' and '\'.
 bool valid_design_name(const std::string& name) {
-  if (name.empty() || name.size() > 255) return false;
+  if (name.empty() || name.size() > kMaxDesignName) return false;
   for (char c : name) {
     const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                     c == ':' || c == '\\';
@@ -566,8 +568,8 @@ bool parse_design_command(const std::vector<std::string>& args, DesignCommand& c
     } else if (arg == "--save") {
       if (!take(v)) return -1;
       if (!valid_design_name(v))
-        return p.fail(arg,
-                      "a design name is letters and digits (no dot or path), not " + in_quotes(v))
+        return p.fail(arg, "a design name is at most " + std::to_string(kMaxDesignName) +
+                               " letters and digits (no dot or path), not " + in_quotes(v))
                    ? 1
                    : -1;
       command.save = v;

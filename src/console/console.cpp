@@ -168,14 +168,17 @@ char Console::ask_choice(std::string_view prompt, std::string_view letters) {
   }
 }
 
-std::string Console::read_text(std::string_view prompt) {
+std::string Console::read_text(std::string_view prompt, std::size_t max_length) {
   std::string text;
   show_message(prompt);
   int k;
   do {
     k = get_key();
     if (is_digit(k) || is_letter(k) || k == ':' || k == '\\') {
-      if (text.size() < kMaxText) text += static_cast<char>(k);
+      if (text.size() < std::min(max_length, kMaxText))
+        text += static_cast<char>(k);
+      else
+        screen.write("\x07");
     } else if (k == key::Backspace && !text.empty()) {
       text.pop_back();
     }

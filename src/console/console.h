@@ -57,7 +57,9 @@ class Console {
   bool key_waiting() { return backend.key_waiting(); }
   bool ask_yes_no(std::string_view prompt);
   char ask_choice(std::string_view prompt, std::string_view letters);
-  std::string read_text(std::string_view prompt);
+  // Letters, digits, ':' and '\\' up to `max_length` of them; a key past
+  // the limit rings the bell and is not taken.
+  std::string read_text(std::string_view prompt, std::size_t max_length = 255);
   double read_number(std::string_view prompt);
   double read_plain_number(std::string_view prompt);
 

@@ -7,6 +7,10 @@
 
 namespace av {
 
+// The longest design name: the save prompt and the name fit the message
+// line, and NAME.SAV.new fits every filesystem's file names.
+constexpr std::size_t kMaxDesignName = 40;
+
 // The design files in a directory: regular files whose name ends in ".SAV"
 // in any letter case, sorted by name without regard to case.
 std::vector<std::filesystem::path> saved_design_files(const std::filesystem::path& dir);

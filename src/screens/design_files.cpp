@@ -108,7 +108,7 @@ bool recall_design(Console& con, Engineer& engineer, Catalogue& catalogue,
 
 bool save_design_file(Console& con, power_supply& design,
                       const std::function<void(const std::string& path)>& view) {
-  std::string name = con.read_text("Please enter the file name to save: ");
+  std::string name = con.read_text("Please enter the file name to save: ", kMaxDesignName);
   if (name.empty()) return true;
   if (find_named_file(kHere, name, ".SAV")) {
     if (!con.ask_yes_no("File \"" + name + ".sav\" exists.  Overwrite?")) return false;

@@ -134,6 +134,10 @@ TEST(DesignCommand, CommandLinesThatAreNotUnderstoodStartNoDesign) {
       {"--topology buck --vin 7:20 --ta 0:50 --vout 5:6:0.5 --iout 1", "--vout"},
       {"--topology buck --vin 7:20 --ta 0:50 --vout 5 --iout 1 --thermal X", "--thermal"},
       {"--topology buck --vin 7:20 --ta 0:50 --vout 5 --iout 1 --save a.b", "--save"},
+      // 41 characters: one more than a name may have.
+      {"--topology buck --vin 7:20 --ta 0:50 --vout 5 --iout 1 --save "
+       "A2345678901234567890123456789012345678901",
+       "at most 40"},
       {"--topology buck --vin 7:20 --ta 0:50 --vout 5 --iout 1 --frobnicate", "--frobnicate"},
       // Values the input column refuses: a current of 0 and below.
       {"--topology buck --vin 7:20 --ta 0:50 --vout 5 --iout -1", "--iout"},

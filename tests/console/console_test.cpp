@@ -299,6 +299,16 @@ TEST(Entry, ReadTextTakesLettersDigitsColonAndBackslash) {
   }
 }
 
+// A name stops at its limit: further letters ring the bell and are not
+// taken; deleting makes room again.
+TEST(Entry, ReadTextStopsAtItsLimitWithABell) {
+  TestConsole t;
+  t.backend.type("ABCDEFG\bXY\r");
+  EXPECT_EQ(t.con.read_text("Name: ", 5), "ABCDX");
+  EXPECT_EQ(t.backend.bells, 3);  // F, G and Y
+  EXPECT_EQ(t.con.last_message, "Name: ABCDX");
+}
+
 TEST(Entry, ReadTextShowsWhatIsTyped) {
   TestConsole t;
   t.backend.type("AB\r");
