@@ -15,58 +15,6 @@
 namespace av::test {
 namespace {
 
-std::vector<std::string> rows_of(const std::string& screen) {
-  std::vector<std::string> rows;
-  std::size_t start = 0;
-  while (start < screen.size()) {
-    std::size_t end = screen.find('\n', start);
-    if (end == std::string::npos) end = screen.size();
-    rows.push_back(screen.substr(start, end - start));
-    start = end + 1;
-  }
-  return rows;
-}
-
-// Columns x1..x2 (1-based) of a UTF-8 screen row, trailing blanks removed.
-std::string columns(const std::string& row, int x1, int x2) {
-  std::string out;
-  int column = 0;
-  for (std::size_t i = 0; i < row.size();) {
-    std::size_t len = 1;
-    const unsigned char c = static_cast<unsigned char>(row[i]);
-    if (c >= 0xF0)
-      len = 4;
-    else if (c >= 0xE0)
-      len = 3;
-    else if (c >= 0xC0)
-      len = 2;
-    ++column;
-    if (column >= x1 && column <= x2) out += row.substr(i, len);
-    i += len;
-  }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
-// One screen column (x1..x2) from row 5 down, up to its first empty row.
-std::vector<std::string> column_items(const std::string& screen, int x1, int x2) {
-  std::vector<std::string> rows = rows_of(screen);
-  std::vector<std::string> items;
-  for (std::size_t r = 4; r < rows.size(); ++r) {
-    std::string text = columns(rows[r], x1, x2);
-    if (text.empty()) break;
-    items.push_back(text);
-  }
-  return items;
-}
-
-// The first snapshot whose message line starts with `message`; empty if none.
-std::string screen_asking(const RunResult& r, const std::string& message, int nth = 1) {
-  for (const std::string& s : r.screens)
-    if (s.rfind(message, 0) == 0 && --nth == 0) return s;
-  return {};
-}
-
 std::vector<std::string> message_lines(const RunResult& r) {
   std::vector<std::string> out;
   for (const std::string& s : r.screens) out.push_back(s.substr(0, s.find('\n')));

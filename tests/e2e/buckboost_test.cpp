@@ -13,40 +13,6 @@
 namespace av::test {
 namespace {
 
-// Columns x1..x2 (1-based) of a UTF-8 screen row, trailing blanks removed.
-std::string columns(const std::string& line, int x1, int x2) {
-  std::string out;
-  int column = 0;
-  for (std::size_t i = 0; i < line.size();) {
-    const unsigned char c = static_cast<unsigned char>(line[i]);
-    const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    ++column;
-    if (column >= x1 && column <= x2) out += line.substr(i, len);
-    i += len;
-  }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
-// A column of the three-column screen (x1..x2) from row 5 down to its first
-// empty row.
-std::vector<std::string> column_items(const std::string& screen, int x1, int x2) {
-  std::vector<std::string> items;
-  for (int r = 5;; ++r) {
-    const std::string text = columns(row(screen, r), x1, x2);
-    if (text.empty()) break;
-    items.push_back(text);
-  }
-  return items;
-}
-
-// The first snapshot whose message line starts with `message`.
-std::string screen_asking(const RunResult& r, const std::string& message) {
-  for (const std::string& s : r.screens)
-    if (s.rfind(message, 0) == 0) return s;
-  return {};
-}
-
 const std::vector<std::string> kLimits = {
     "       L >  100.00 uH",   "    Mode = Continuous",   " Iswpeak =    1.11 A",
     "  ESRmax <   31.34 mOhm", "  ESRmin >   16.59 mOhm", "    Cout >    2.27 mF",

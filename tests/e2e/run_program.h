@@ -29,6 +29,32 @@ inline std::string row(const std::string& screen, int n) {
   return screen.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// Columns x1..x2 (1-based) of a UTF-8 screen row, trailing blanks removed.
+inline std::string columns(const std::string& line, int x1, int x2) {
+  std::string out;
+  int column = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    ++column;
+    if (column >= x1 && column <= x2) out += line.substr(i, len);
+    i += len;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// One column of the three-column screen (x1..x2) from row 5 down, up to its
+// first empty row.
+inline std::vector<std::string> column_items(const std::string& screen, int x1, int x2) {
+  std::vector<std::string> items;
+  for (int r = 5;; ++r) {
+    const std::string text = columns(row(screen, r), x1, x2);
+    if (text.empty()) return items;
+    items.push_back(text);
+  }
+}
+
 // A scratch working directory laid out like a fresh installation: the data/
 // files of the source tree copied in (highvolt.doc among them) unless
 // `with_data` is false.
@@ -84,6 +110,13 @@ inline std::vector<std::string> split_screen_log(const std::string& log) {
   }
   if (open) screens.push_back(cur);
   return screens;
+}
+
+// The `nth` snapshot whose message line starts with `message`; empty if none.
+inline std::string screen_asking(const RunResult& r, const std::string& message, int nth = 1) {
+  for (const std::string& screen : r.screens)
+    if (screen.rfind(message, 0) == 0 && --nth == 0) return screen;
+  return {};
 }
 
 // Runs `ampervale --keys <script> --screen-log <log> [extra]` in `dir`.
