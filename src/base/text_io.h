@@ -22,6 +22,8 @@ class LineReader {
   // Next line without consuming it; false at the end of the file.
   bool peek(std::string& line) const;
   bool at_end() const { return pos_ >= data_.size(); }
+  // True when the text is empty or its last line has its line end.
+  bool ends_with_line_end() const { return data_.empty() || data_.back() == '\n'; }
   int line_number() const { return line_no_; }  // of the line last read
   const std::string& name() const { return name_; }
 

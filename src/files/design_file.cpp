@@ -50,6 +50,15 @@ RecalledDesign read_design(LineReader& f, Engineer& engineer, Catalogue& catalog
     return r;
   }
   r.design->load_design(f);
+  // The program ends every line with CR LF and writes a known number of
+  // lines for each design: a last line without its end was cut (a number
+  // in it may have lost digits), and lines after the design were added.
+  if (!f.failed() && !f.at_end()) {
+    f.fail(f.name() + " has lines after the end of the design, from line " +
+           std::to_string(f.line_number() + 1) + ".");
+  } else if (!f.failed() && !f.ends_with_line_end()) {
+    f.fail(f.name() + " ends inside its last line (the line end is missing).");
+  }
   if (f.failed()) {
     r.design.reset();
     r.outcome = f.fatal() ? Outcome::Fatal : Outcome::Damaged;

@@ -210,6 +210,44 @@ TEST(ReadDesign, RecallsTheBuckItWasWrittenFrom) {
   EXPECT_TRUE(rig.engineer.notices().empty());
 }
 
+// A file cut inside its last line, or with lines added after the design,
+// would read with a wrong value (the buck's last line is its diode drop,
+// " 5.0000000000E-01"); a hand-edited number in a complete file still reads.
+TEST(ReadDesign, ACutLastLineOrLinesAfterTheDesignAreDamage) {
+  const std::string good = good_file();
+  ASSERT_EQ(good.substr(good.size() - 19), " 5.0000000000E-01\r\n");
+  const std::string body = good.substr(0, good.size() - 19);
+  const std::size_t lines = std::count(good.begin(), good.end(), '\n');
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string reason;  // empty: recalled
+  } cases[] = {
+      {"cut inside the last line", body + " 5.00000", "Bad.SAV ends inside its last line"},
+      {"the last line without its end", body + " 5.0000000000E-01",
+       "Bad.SAV ends inside its last line"},
+      {"a line appended", good + " 1.0000000000E+00\r\n",
+       "Bad.SAV has lines after the end of the design, from line " + std::to_string(lines + 1) +
+           "."},
+      {"an empty line appended", good + "\r\n", "Bad.SAV has lines after the end of the design"},
+      {"a number edited by hand", body + " 8.0000000000E-01\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    TableBuck rig;
+    LineReader f("Bad.SAV", c.text);
+    RecalledDesign r = read_design(f, rig.engineer, rig.catalogue);
+    if (c.reason.empty()) {
+      EXPECT_EQ(r.outcome, RecalledDesign::Outcome::Recalled) << c.what << ": " << r.reason;
+      ASSERT_NE(r.design, nullptr) << c.what;
+      EXPECT_DOUBLE_EQ(dynamic_cast<buck&>(*r.design).vd, 0.8) << c.what;
+    } else {
+      EXPECT_EQ(r.outcome, RecalledDesign::Outcome::Damaged) << c.what;
+      EXPECT_EQ(r.design, nullptr) << c.what;
+      EXPECT_EQ(r.reason.rfind(c.reason, 0), 0u) << c.what << ": " << r.reason;
+    }
+  }
+}
+
 class BrokenFile : public ::testing::TestWithParam<BrokenDesign> {};
 
 TEST_P(BrokenFile, IsRefusedWithNoDesign) {
