@@ -66,7 +66,16 @@ std::optional<std::filesystem::path> find_named_file(const std::filesystem::path
   return other_case;
 }
 
-bool replace_file(const std::filesystem::path& target, const std::string& contents, int& error) {
+bool replace_file(const std::filesystem::path& link_or_file, const std::string& contents,
+                  int& error) {
+  // Saving through a symbolic link writes the file it points to and keeps
+  // the link: the new text is made beside that file and moved over it.
+  std::filesystem::path target = link_or_file;
+  std::error_code ec;
+  if (std::filesystem::is_symlink(link_or_file, ec)) {
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(link_or_file, ec);
+    if (!ec) target = resolved;
+  }
   const std::string tmp = target.string() + ".new";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {

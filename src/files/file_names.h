@@ -24,7 +24,8 @@ std::optional<std::filesystem::path> find_named_file(const std::filesystem::path
 // the new one is complete: the text goes into TARGET.new first and is moved
 // into place only after it was written and flushed to the disk. On failure
 // the old file is untouched, the partial file removed, and `error` holds the
-// system's error number.
+// system's error number. A symbolic link is written through: the file it
+// points to is replaced and the link stays.
 bool replace_file(const std::filesystem::path& target, const std::string& contents, int& error);
 
 }  // namespace av

@@ -184,6 +184,22 @@ TEST(ReplaceFile, LeavesNoPartialFileBehind) {
   EXPECT_EQ(error, ENOENT);
 }
 
+// A design kept elsewhere and linked into the working directory is saved
+// through the link: the file it points to gets the new design, the link
+// stays a link.
+TEST(ReplaceFile, WritesThroughASymbolicLink) {
+  const ScratchDir dir;
+  fs::create_directory(dir.path / "store");
+  spit(dir.path / "store" / "REAL.SAV", "old");
+  fs::create_symlink("store/REAL.SAV", dir.path / "L.SAV");
+  int error = 0;
+  ASSERT_TRUE(replace_file(dir.path / "L.SAV", "new", error)) << error;
+  EXPECT_TRUE(fs::is_symlink(dir.path / "L.SAV"));
+  EXPECT_EQ(slurp(dir.path / "store" / "REAL.SAV"), "new");
+  EXPECT_FALSE(fs::exists(dir.path / "store" / "REAL.SAV.new"));
+  EXPECT_FALSE(fs::exists(dir.path / "L.SAV.new"));
+}
+
 // Reading a design file back, including files that are not what they
 // should be.
 std::string good_file() {
