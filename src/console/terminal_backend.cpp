@@ -26,7 +26,7 @@ namespace {
 // what an emergency restore needs (the tty settings found at start and the
 // terminal's own reset sequence, prepared while curses was running).
 struct SignalState {
-  volatile std::sig_atomic_t pending = 0;        // SIGINT, SIGTERM or SIGHUP received
+  volatile std::sig_atomic_t pending = 0;        // SIGINT, SIGQUIT, SIGTERM or SIGHUP received
   volatile std::sig_atomic_t curses_active = 0;  // the screen needs giving back
   int wake[2] = {-1, -1};
   termios found{};
@@ -36,7 +36,8 @@ struct SignalState {
 };
 SignalState g_signal;
 
-constexpr std::array<int, 3> kQuitSignals = {SIGINT, SIGTERM, SIGHUP};
+// Ctrl-\ (SIGQUIT) ends the program like Ctrl-C, with the terminal given back.
+constexpr std::array<int, 4> kQuitSignals = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 constexpr std::array<int, 5> kFatalSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 // Leaves the terminal usable from inside a signal handler: only write(2) and

@@ -423,7 +423,7 @@ TEST(Terminal, SignalsGiveTheTerminalBack) {
   struct Case {
     int sig;
     int status;  // as the shell reports it: 128 + signal
-  } cases[] = {{SIGTERM, 143}, {SIGHUP, 129}, {SIGSEGV, 139}};
+  } cases[] = {{SIGTERM, 143}, {SIGHUP, 129}, {SIGQUIT, 131}, {SIGSEGV, 139}};
   for (const auto& c : cases) {
     WorkDir dir;
     Pane pane(dir, 80, 25);
