@@ -216,6 +216,28 @@ std::unique_ptr<ComponentParam> power_supply::new_regulator_part() const {
   return part;
 }
 
+SchematicRequest power_supply::one_output_schematic(SchematicRequest::Layout layout,
+                                                    bool fast_diode, double vout,
+                                                    double ilmax) const {
+  SchematicRequest r;
+  r.layout = layout;
+  r.vinmin = vinmin;
+  r.vinmax = vinmax;
+  r.cin = get_real(*components, "Cin");
+  if (suffix == SuffixADJ) {
+    r.r1 = get_real(*components, "R1");
+    r.r2 = get_real(*components, "R2");
+  }
+  r.l = get_real(*components, "L");
+  r.cout[0] = get_real(*components, "Cout");
+  r.fast_diode[0] = fast_diode;
+  r.vout[0] = vout;
+  r.ilmax[0] = ilmax;
+  r.chip_name = get_chip_name();
+  r.package = package;
+  return r;
+}
+
 void power_supply::make_regulator_part() { regulator_part = new_regulator_part(); }
 
 }  // namespace av

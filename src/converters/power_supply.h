@@ -102,6 +102,11 @@ class power_supply {
  protected:
   // Fresh empty limits, components and misc lists.
   void new_result_lists();
+  // What a one-output layout draws: the input range, Cin, the divider of the
+  // adjustable chip, L and Cout as chosen, the rectifier, the output and the
+  // chip.
+  SchematicRequest one_output_schematic(SchematicRequest::Layout layout, bool fast_diode,
+                                        double vout, double ilmax) const;
   Engineer& engineer;
   Catalogue& catalogue;
 

@@ -190,24 +190,10 @@ void BoostConverter::edit_components() {
 }
 
 SchematicRequest BoostConverter::schematic_request() const {
-  SchematicRequest r;
-  r.layout = SchematicRequest::Layout::Boost;
-  r.vinmin = vinmin;
-  r.vinmax = vinmax;
-  r.cin = get_real(*components, "Cin");
+  SchematicRequest r =
+      one_output_schematic(SchematicRequest::Layout::Boost, fast_diode, vout, ilmax);
   r.rc = get_real(*components, "Rc");
   r.cc = get_real(*components, "Cc");
-  if (suffix == SuffixADJ) {
-    r.r1 = get_real(*components, "R1");
-    r.r2 = get_real(*components, "R2");
-  }
-  r.l = get_real(*components, "L");
-  r.cout[0] = get_real(*components, "Cout");
-  r.fast_diode[0] = fast_diode;
-  r.vout[0] = vout;
-  r.ilmax[0] = ilmax;
-  r.chip_name = get_chip_name();
-  r.package = package;
   return r;
 }
 

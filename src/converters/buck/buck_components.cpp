@@ -274,23 +274,7 @@ void buck::edit_components() {
 }
 
 SchematicRequest buck::schematic_request() const {
-  SchematicRequest r;
-  r.layout = SchematicRequest::Layout::Buck;
-  r.vinmin = vinmin;
-  r.vinmax = vinmax;
-  r.cin = get_real(*components, "Cin");
-  if (suffix == SuffixADJ) {
-    r.r1 = get_real(*components, "R1");
-    r.r2 = get_real(*components, "R2");
-  }
-  r.l = get_real(*components, "L");
-  r.cout[0] = get_real(*components, "Cout");
-  r.fast_diode[0] = diode_fast != 0;
-  r.vout[0] = vout;
-  r.ilmax[0] = ilmax;
-  r.chip_name = get_chip_name();
-  r.package = package;
-  return r;
+  return one_output_schematic(SchematicRequest::Layout::Buck, diode_fast != 0, vout, ilmax);
 }
 
 void buck::print_part_list(TextSink& out) {

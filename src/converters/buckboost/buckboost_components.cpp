@@ -274,23 +274,7 @@ void BuckBoostConverter::edit_components() {
 }
 
 SchematicRequest BuckBoostConverter::schematic_request() const {
-  SchematicRequest r;
-  r.layout = SchematicRequest::Layout::BuckBoost;
-  r.vinmin = vinmin;
-  r.vinmax = vinmax;
-  r.cin = get_real(*components, "Cin");
-  if (suffix == SuffixADJ) {
-    r.r1 = get_real(*components, "R1");
-    r.r2 = get_real(*components, "R2");
-  }
-  r.l = get_real(*components, "L");
-  r.cout[0] = get_real(*components, "Cout");
-  r.fast_diode[0] = fast_diode;
-  r.vout[0] = vout;
-  r.ilmax[0] = ilmax;
-  r.chip_name = get_chip_name();
-  r.package = package;
-  return r;
+  return one_output_schematic(SchematicRequest::Layout::BuckBoost, fast_diode, vout, ilmax);
 }
 
 void BuckBoostConverter::print_part_list(TextSink& out) {
