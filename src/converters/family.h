@@ -88,6 +88,17 @@ void choose_buck_chip(double peak, int& chip, int& package, double& limit);
 // chip that is none of them.
 double buck_chip_input_capacitance(int chip);
 
+// After an edit of the component column: the part `name` is looked up again
+// at the value the engineer typed (`find` gets that value), unless its
+// properties were edited too (then it is the engineer's own part). True
+// when a catalogue part took its place.
+template <class Find>
+bool look_up_typed_part(ComponentList& components, const std::string& name, Find find) {
+  const ComponentParam* part = components.find_component(name);
+  return part && part->changed && !part->props_changed &&
+         replace_component(components, find(get_real(components, name)));
+}
+
 // The limit row "L" (relation '=' until the topology sets it).
 Param* add_inductor_limit(ParamList& limits, double l);
 // The row "Peak switch current" of the misc list and "Iswpeak" of the limits.

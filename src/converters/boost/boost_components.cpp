@@ -175,14 +175,10 @@ void BoostConverter::edit_components() {
 
   // A typed value is looked up again unless the engineer also edited the
   // part's properties: then it is the engineer's own part.
-  const ComponentParam* cout_part = components->find_component("Cout");
-  if (cout_part && cout_part->changed && !cout_part->props_changed)
-    replace_component(*components, find_output_capacitor(get_real(*components, "Cout")));
-  const ComponentParam* l_part = components->find_component("L");
-  if (l_part && l_part->changed && !l_part->props_changed) {
-    replace_component(*components, catalogue.find_inductor("L", get_real(*components, "L"), iswpeak,
-                                                           "Inductor value"));
-  }
+  look_up_typed_part(*components, "Cout", [&](double c) { return find_output_capacitor(c); });
+  look_up_typed_part(*components, "L", [&](double l) {
+    return catalogue.find_inductor("L", l, iswpeak, "Inductor value");
+  });
 
   const double ripple = actual_ripple();
   set_real(*limits, "Vripple", ripple);

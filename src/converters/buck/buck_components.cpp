@@ -264,8 +264,7 @@ void buck::edit_components() {
   }
   vripple = esr * est_current;
 
-  if (cout_part && cout_part->changed && !cout_part->props_changed &&
-      replace_component(*components, find_output_capacitor(get_real(*components, "Cout")))) {
+  if (look_up_typed_part(*components, "Cout", [&](double c) { return find_output_capacitor(c); })) {
     // The ripple belongs to the capacitor now in the design, with its ESR.
     vripple = property_real(*components->find_component("Cout"), "ESR") * est_current;
   }

@@ -338,11 +338,8 @@ void FlybackConverter::edit_components() {
   // A typed value is looked up again unless the engineer also edited the
   // part's properties: then it is the engineer's own part.
   for (int i = 0; i < outputs; ++i) {
-    const ComponentParam* cout_part = components->find_component(row("Cout", i));
-    if (cout_part && cout_part->changed && !cout_part->props_changed) {
-      replace_component(*components,
-                        find_output_capacitor(i, get_real(*components, row("Cout", i))));
-    }
+    look_up_typed_part(*components, row("Cout", i),
+                       [&](double c) { return find_output_capacitor(i, c); });
   }
   for (int i = 0; i < outputs; ++i) {
     const double ripple = actual_ripple(i);
