@@ -15,20 +15,6 @@
 namespace av::test {
 namespace {
 
-// The notices shown, in order: message lines that wait for a key (one
-// notice may stand in several snapshots in a row).
-std::vector<std::string> notices(const RunResult& r) {
-  std::vector<std::string> out;
-  std::string previous;
-  for (const std::string& s : r.screens) {
-    const std::string line = row(s, 1);
-    if (line.find("Press any key to continue.") != std::string::npos && line != previous)
-      out.push_back(line);
-    previous = line;
-  }
-  return out;
-}
-
 std::string picture_fixture() {
   return slurp(std::filesystem::path(AV_SOURCE_DIR) / "tests/schematic/fixtures/boost_k.pbm");
 }

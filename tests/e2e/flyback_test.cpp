@@ -16,20 +16,6 @@
 namespace av::test {
 namespace {
 
-// The notices shown, in order: message lines that wait for a key (one
-// notice may stand in several snapshots in a row).
-std::vector<std::string> notices(const RunResult& r) {
-  std::vector<std::string> out;
-  std::string previous;
-  for (const std::string& s : r.screens) {
-    const std::string line = row(s, 1);
-    if (line.find("Press any key to continue.") != std::string::npos && line != previous)
-      out.push_back(line);
-    previous = line;
-  }
-  return out;
-}
-
 const std::string kContinue = "  Press any key to continue.";
 
 // The lines of a saved design file after its chip-name line (the last

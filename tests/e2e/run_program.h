@@ -119,6 +119,20 @@ inline std::string screen_asking(const RunResult& r, const std::string& message,
   return {};
 }
 
+// The notices shown, in order: message lines that wait for a key (one
+// notice may stand in several snapshots in a row).
+inline std::vector<std::string> notices(const RunResult& r) {
+  std::vector<std::string> out;
+  std::string previous;
+  for (const std::string& s : r.screens) {
+    const std::string line = row(s, 1);
+    if (line.find("Press any key to continue.") != std::string::npos && line != previous)
+      out.push_back(line);
+    previous = line;
+  }
+  return out;
+}
+
 // Runs `ampervale --keys <script> --screen-log <log> [extra]` in `dir`.
 inline RunResult run_program(const std::filesystem::path& dir, const std::string& keys,
                              const std::string& extra_args = "") {
