@@ -95,6 +95,8 @@ class ParamList {
   void append(std::unique_ptr<Param> item);
   void remove(Param* item);
   void remove_named(std::string_view name);
+  // Every item goes (their links point only at each other).
+  void clear() { items_.clear(); }
   Param* find(std::string_view name) const;
   std::size_t count() const { return items_.size(); }
   bool empty() const { return items_.empty(); }

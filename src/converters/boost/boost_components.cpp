@@ -79,7 +79,7 @@ double BoostConverter::actual_ripple() const {
 
 void BoostConverter::select_components() {
   // Picking afresh replaces whatever an earlier selection left.
-  while (!components->empty()) components->remove(components->head());
+  components->clear();
   limits->remove_named("Vripple");
   misc->remove_named("Actual Vripple");
 

@@ -103,7 +103,7 @@ std::unique_ptr<ComponentParam> buck::find_output_capacitor(double c) {
 
 void buck::select_components() {
   // Picking afresh replaces whatever an earlier selection left.
-  while (!components->empty()) components->remove(components->head());
+  components->clear();
   limits->remove_named("Vripple");
   misc->remove_named("Vripple");
 

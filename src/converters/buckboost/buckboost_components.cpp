@@ -89,7 +89,7 @@ std::unique_ptr<ComponentParam> BuckBoostConverter::find_output_capacitor(double
 
 void BuckBoostConverter::select_components() {
   // Picking afresh replaces whatever an earlier selection left.
-  while (!components->empty()) components->remove(components->head());
+  components->clear();
   limits->remove_named("Vripple");
   misc->remove_named("Vripple");
 

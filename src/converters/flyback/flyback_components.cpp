@@ -202,7 +202,7 @@ double FlybackConverter::actual_ripple(int i) const {
 
 void FlybackConverter::select_components() {
   // Picking afresh replaces whatever an earlier selection left.
-  while (!components->empty()) components->remove(components->head());
+  components->clear();
   limits->remove_named("Iswpeak");
   misc->remove_named("Peak switch current");
   for (int i = 0; i < outputs; ++i) {
