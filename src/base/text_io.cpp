@@ -1,9 +1,12 @@
 #include "base/text_io.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 
 namespace av {
 
@@ -13,15 +16,50 @@ LineReader::LineReader(std::string name, std::string contents)
   if (auto eof = data_.find('\x1a'); eof != std::string::npos) data_.resize(eof);
 }
 
+FileRead read_regular_file(const std::string& path, std::string& contents, std::size_t limit) {
+  contents.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? FileRead::Missing : FileRead::Unreadable;
+  FileRead result = FileRead::Ok;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    result = FileRead::Unreadable;
+  } else if (!S_ISREG(st.st_mode)) {
+    result = FileRead::NotRegular;
+  } else if (static_cast<std::uintmax_t>(st.st_size) > limit) {
+    result = FileRead::TooLarge;
+  } else {
+    contents.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    // Read to the end, not to the size seen: the file may be growing.
+    for (;;) {
+      if (got == contents.size()) {
+        if (contents.size() > limit) {
+          result = FileRead::TooLarge;
+          break;
+        }
+        contents.resize(std::min(limit + 1, std::max<std::size_t>(4096, contents.size() * 2)));
+      }
+      const ssize_t n = ::read(fd, contents.data() + got, contents.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        result = FileRead::Unreadable;
+        break;
+      }
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    contents.resize(got);
+  }
+  ::close(fd);
+  if (result != FileRead::Ok) contents.clear();
+  return result;
+}
+
 std::unique_ptr<LineReader> LineReader::open(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return nullptr;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  if (in.bad()) return nullptr;
-  return std::make_unique<LineReader>(path, std::move(contents).str());
+  std::string contents;
+  if (read_regular_file(path, contents) != FileRead::Ok) return nullptr;
+  return std::make_unique<LineReader>(path, std::move(contents));
 }
 
 namespace {

@@ -8,13 +8,27 @@
 // catalogues) and the byte sinks that part lists and printer streams write to.
 namespace av {
 
+// The most a text file of ours (a design file, a part list, a document) may
+// hold; anything bigger is not one of them.
+constexpr std::size_t kMaxTextFileBytes = 16u << 20;
+
+enum class FileRead { Ok, Missing, NotRegular, TooLarge, Unreadable };
+
+// Reads the whole of the regular file `path` into `contents`. It is opened
+// without waiting, so a FIFO or a device in its place is refused at once
+// (NotRegular) instead of blocking the program, and a file over `limit`
+// bytes is refused (TooLarge) instead of filling the memory.
+FileRead read_regular_file(const std::string& path, std::string& contents,
+                           std::size_t limit = kMaxTextFileBytes);
+
 // Reads lines from a whole-file buffer. A line is returned without its CR LF
 // (a lone LF also ends a line). Once a loader finds the file is not what it
 // should be it calls fail(); everything that reads checks failed().
 class LineReader {
  public:
   LineReader(std::string name, std::string contents);
-  // Reads the whole file; nullptr when it cannot be opened.
+  // Reads the whole file; nullptr when it cannot be opened or read_regular_file
+  // refuses it.
   static std::unique_ptr<LineReader> open(const std::string& path);
 
   // Next line into `line`; false at the end of the file.

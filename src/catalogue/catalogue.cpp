@@ -22,7 +22,9 @@ bool CatalogueText::open(const std::filesystem::path& path) {
   mapped_ = nullptr;
   size_ = 0;
   copy_.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO in a catalogue's place must not wait for a writer;
+  // it is refused below as not a regular file.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -104,7 +106,14 @@ CatalogueMatch Catalogue::search_catalogue(const std::string& file, const Catalo
   CatalogueText text;
   const ParsedCatalogue* kept = kept_ ? kept_->records(file, q.n) : nullptr;
   if (kept_ ? !kept : !text.open(data_.find(file))) {
-    notices_.press_any_key("Could not open file \"" + file);
+    // Something that is there but no file (a FIFO, a device, a folder) is
+    // named as such: the engineer would otherwise look for a missing file.
+    std::error_code ec;
+    const auto status = std::filesystem::status(kept_ ? kept_->where(file) : data_.find(file), ec);
+    const bool there = !ec && std::filesystem::exists(status);
+    notices_.press_any_key(
+        "Could not open file \"" + file +
+        (there && !std::filesystem::is_regular_file(status) ? " (not a regular file)" : ""));
     CatalogueMatch none;
     none.numbers = q.lower;
     return none;

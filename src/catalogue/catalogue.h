@@ -116,6 +116,10 @@ class CatalogueFiles {
   // it cannot be opened (asked again, the same answer: it is not looked for
   // again).
   const ParsedCatalogue* records(const std::string& file, int n);
+  // Where the file `file` is looked for.
+  std::filesystem::path where(const std::string& file) const {
+    return shared_ ? shared_->where(file) : data_.find(file);
+  }
 
  private:
   struct Entry {

@@ -1,9 +1,10 @@
 #include "console/console.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 namespace av {
 
@@ -274,9 +275,9 @@ void Console::quit(int code, std::string_view message) {
 
 void Console::console_startup() {
   // The marker file present means the high-voltage regulator versions have
-  // not been enabled for this installation.
-  std::ifstream marker("highvolt.doc");
-  high_voltage_enabled = !marker.is_open();
+  // not been enabled for this installation. Only asked whether it can be
+  // read, never opened: a FIFO in its place must not stop the start-up.
+  high_voltage_enabled = ::access("highvolt.doc", R_OK) != 0;
   screen.set_cursor_visible(false);
 }
 

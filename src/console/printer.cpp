@@ -1,10 +1,13 @@
 #include "console/printer.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -59,7 +62,8 @@ bool on_path(const std::string& name) {
 
 }  // namespace
 
-PrinterChannel::PrinterChannel(std::string target) : target_(std::move(target)) {}
+PrinterChannel::PrinterChannel(std::string target, int write_timeout_ms)
+    : target_(std::move(target)), write_timeout_ms_(write_timeout_ms) {}
 
 PrinterChannel::~PrinterChannel() {
   if (in_job()) end_job();
@@ -79,14 +83,57 @@ bool PrinterChannel::begin_job() {
     std::fflush(nullptr);  // nothing of ours may be written twice by the child
     file_ = popen(command.c_str(), "w");
     is_pipe_ = true;
-  } else {
-    file_ = std::fopen(target.c_str(), "ab");
-    is_pipe_ = false;
+    return file_ != nullptr;
   }
-  return file_ != nullptr;
+  // O_NONBLOCK: a FIFO nobody reads gives ENXIO instead of waiting for a
+  // reader for ever, and a device's open does not wait for it to come up.
+  is_pipe_ = false;
+  pending_.clear();
+  fd_ = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd_ < 0) return false;
+  struct stat st {};
+  if (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  return true;
+}
+
+// Writes what is pending to the file or device; where it takes no bytes
+// (a full pipe, a printer off line), waits up to the write timeout each time.
+bool PrinterChannel::drain() {
+  IgnoreBrokenPipe guard;  // a FIFO whose reader went away
+  std::size_t done = 0;
+  while (done < pending_.size()) {
+    const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd_, POLLOUT, 0};
+      int ready;
+      do {
+        ready = ::poll(&p, 1, write_timeout_ms_);
+      } while (ready < 0 && errno == EINTR);
+      if (ready > 0 && !(p.revents & (POLLERR | POLLHUP | POLLNVAL))) continue;
+    }
+    pending_.clear();
+    return false;
+  }
+  pending_.clear();
+  return true;
 }
 
 bool PrinterChannel::write(std::string_view bytes) {
+  if (fd_ >= 0) {
+    if (failed_) return false;
+    pending_.append(bytes);
+    if (pending_.size() >= 65536 && !drain()) failed_ = true;
+    return !failed_;
+  }
   if (file_ == nullptr) return false;
   if (bytes.empty()) return !failed_;
   IgnoreBrokenPipe guard;
@@ -95,6 +142,10 @@ bool PrinterChannel::write(std::string_view bytes) {
 }
 
 bool PrinterChannel::flush() {
+  if (fd_ >= 0) {
+    if (!failed_ && !drain()) failed_ = true;
+    return !failed_;
+  }
   if (file_ == nullptr) return false;
   IgnoreBrokenPipe guard;
   if (std::fflush(file_) != 0) failed_ = true;
@@ -102,6 +153,13 @@ bool PrinterChannel::flush() {
 }
 
 bool PrinterChannel::end_job() {
+  if (fd_ >= 0) {
+    const bool written = !failed_ && drain();
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    pending_.clear();
+    return written && closed;
+  }
   if (file_ == nullptr) return false;
   bool ok;
   {

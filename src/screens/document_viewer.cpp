@@ -13,17 +13,13 @@ namespace av {
 
 namespace {
 
-// The whole text of a document is kept, however long, so nothing is cut off.
-// A Ctrl-Z ends the text, as it does in documents written on DOS machines.
-bool read_document(const std::string& path, std::string& text) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
+// The whole text of a document is kept, however long, so nothing is cut off
+// (up to the size no document of ours comes near). A Ctrl-Z ends the text, as
+// it does in documents written on DOS machines.
+FileRead read_document(const std::string& path, std::string& text) {
+  const FileRead r = read_regular_file(path, text);
   if (auto eof = text.find('\x1a'); eof != std::string::npos) text.resize(eof);
-  return true;
+  return r;
 }
 
 // The document and the position of the first character shown. Lines end in a
@@ -112,9 +108,20 @@ void draw_page(Console& con, std::string_view text) {
 
 void view_document(Console& con, const std::string& path, const std::string& shown_name) {
   std::string text;
-  if (!read_document(path, text)) {
-    con.press_any_key("\"" + shown_name + "\" file does not exist.");
-    return;
+  switch (read_document(path, text)) {
+    case FileRead::Ok:
+      break;
+    case FileRead::NotRegular:
+      con.press_any_key("\"" + shown_name + "\" file is not a regular file.");
+      return;
+    case FileRead::TooLarge:
+      con.press_any_key("\"" + shown_name + "\" file is too large to show (over " +
+                        std::to_string(kMaxTextFileBytes >> 20) + " MB).");
+      return;
+    case FileRead::Missing:
+    case FileRead::Unreadable:
+      con.press_any_key("\"" + shown_name + "\" file does not exist.");
+      return;
   }
   Document doc(std::move(text));
 

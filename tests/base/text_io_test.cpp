@@ -1,6 +1,8 @@
 #include "base/text_io.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -97,6 +99,36 @@ TEST(LineReader, OpensWholeFilesAndReportsMissingOnes) {
   std::filesystem::remove(path);
   EXPECT_EQ(LineReader::open(path.string()), nullptr);
   EXPECT_EQ(LineReader::open(std::filesystem::temp_directory_path().string()), nullptr);
+}
+
+// Only a regular file of bounded size is read: a FIFO would wait for a
+// writer for ever and /dev/zero would fill the memory.
+TEST(ReadRegularFile, RefusesWhatIsNoBoundedRegularFile) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("av_read_regular_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::ofstream(dir / "ten", std::ios::binary) << "0123456789";
+  std::ofstream(dir / "empty", std::ios::binary);
+  struct Case {
+    fs::path path;
+    std::size_t limit;
+    FileRead expected;
+    std::string contents;
+  };
+  const Case cases[] = {
+      {dir / "ten", 10, FileRead::Ok, "0123456789"}, {dir / "ten", 9, FileRead::TooLarge, ""},
+      {dir / "empty", 10, FileRead::Ok, ""},         {dir / "missing", 10, FileRead::Missing, ""},
+      {dir, 10, FileRead::NotRegular, ""},           {dir / "fifo", 10, FileRead::NotRegular, ""},
+      {"/dev/zero", 10, FileRead::NotRegular, ""},
+  };
+  for (const Case& c : cases) {
+    std::string contents = "stale";
+    EXPECT_EQ(read_regular_file(c.path.string(), contents, c.limit), c.expected) << c.path;
+    EXPECT_EQ(contents, c.contents) << c.path;
+  }
+  EXPECT_EQ(LineReader::open((dir / "fifo").string()), nullptr);
+  fs::remove_all(dir);
 }
 
 TEST(DataPath, FirstDirectoryHoldingTheFileWins) {

@@ -1,6 +1,7 @@
 // The look-ups against small catalogues: the record each one takes, the
 // component it makes, and what happens when a file is missing or unreadable.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -354,6 +355,33 @@ TEST(Lookups, MissingFileBuildsThePartFromTheLimits) {
     expect_component(*cp, k.expected, "X");
     ASSERT_EQ(f.notices.texts.size(), 1u) << k.file;
     EXPECT_EQ(f.notices.texts[0], "Could not open file \"" + k.file);
+  }
+  // A FIFO (which would wait for a writer for ever) or a folder in the
+  // catalogue's place is no catalogue: the part is built from the limits
+  // and the notice says what is there.
+  for (const bool fifo : {true, false}) {
+    const test::ScratchDir odd;
+    for (const auto& k : cases) {
+      const std::filesystem::path place = odd.path / k.file;
+      if (fifo)
+        ASSERT_EQ(mkfifo(place.c_str(), 0600), 0);
+      else
+        std::filesystem::create_directory(place);
+    }
+    CatalogueFixture f(odd.path);
+    CatalogueFiles kept{DataPath({odd.path})};
+    test::RecordedNotices batch_notices;
+    Catalogue batch(kept, batch_notices);
+    for (const auto& k : cases) {
+      for (Catalogue* c : {&f.catalogue, &batch}) {
+        auto cp = k.expected.look_up(*c);
+        ASSERT_TRUE(cp) << k.file;
+        expect_component(*cp, k.expected, "X");
+      }
+      const std::string notice = "Could not open file \"" + k.file + " (not a regular file)";
+      EXPECT_EQ(f.notices.texts.back(), notice);
+      EXPECT_EQ(batch_notices.texts.back(), notice);
+    }
   }
 }
 

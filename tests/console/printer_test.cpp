@@ -1,14 +1,18 @@
 #include "console/printer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 namespace av {
 namespace {
@@ -70,6 +74,47 @@ TEST_F(Printer, FileTargetThatCannotBeOpened) {
   EXPECT_FALSE(printer.begin_job());
   EXPECT_FALSE(printer.in_job());
   EXPECT_FALSE(printer.write("x"));
+}
+
+// A FIFO as the printer: nobody reading fails at once; a reader that takes
+// nothing fails the job after the timeout; a reader that takes all gets it.
+TEST_F(Printer, FifoTargetNeverHangsTheProgram) {
+  const fs::path fifo = dir_ / "lpt1";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  PrinterChannel no_reader(fifo.string());
+  EXPECT_FALSE(no_reader.begin_job());
+  EXPECT_FALSE(no_reader.in_job());
+
+  const int idle = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(idle, 0);
+  PrinterChannel stuck(fifo.string(), 200);
+  ASSERT_TRUE(stuck.begin_job());
+  const std::string block(64 * 1024, 'x');
+  bool all_written = true;
+  for (int i = 0; i < 4; ++i) all_written = stuck.write(block) && all_written;
+  const auto start = std::chrono::steady_clock::now();
+  const bool ended = stuck.end_job();
+  EXPECT_FALSE(all_written && ended);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_FALSE(stuck.in_job());
+  ::close(idle);
+
+  std::string received;
+  std::thread reader([&] {
+    std::ifstream in(fifo, std::ios::binary);
+    received.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  });
+  PrinterChannel served(fifo.string());
+  bool opened = false;
+  for (int i = 0; i < 200 && !opened; ++i) {  // until the reader is there
+    opened = served.begin_job();
+    if (!opened) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(opened);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(served.write(block + all_bytes()));
+  EXPECT_TRUE(served.end_job());
+  reader.join();
+  EXPECT_EQ(received.size(), 4 * (block.size() + 256));
 }
 
 TEST_F(Printer, AnOpenJobIsFinishedWhenTheChannelGoes) {

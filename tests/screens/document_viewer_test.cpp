@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -167,13 +169,28 @@ TEST_F(Viewer, MissingFileIsNamedInQuotes) {
             "\"NONE.LST\" file does not exist.  Press any key to continue.");
 }
 
-TEST_F(Viewer, DirectoryIsNoDocument) {
+// What is no bounded regular file is refused at once, with what it is: a
+// FIFO would wait for a writer for ever, /dev/zero would fill the memory.
+TEST_F(Viewer, OnlyARegularFileOfBoundedSizeIsShown) {
   fs::create_directory("folder.doc");
-  ScreenConsole tc;
-  tc.backend.type(" ");
-  view_document(tc.con, "folder.doc", "folder.doc");
-  EXPECT_EQ(row_text(tc.backend.shots.at(0), 1),
-            "\"folder.doc\" file does not exist.  Press any key to continue.");
+  ASSERT_EQ(mkfifo("fifo.doc", 0600), 0);
+  fs::create_symlink("/dev/zero", "zero.doc");
+  { std::ofstream("huge.doc", std::ios::binary) << "x"; }
+  fs::resize_file("huge.doc", kMaxTextFileBytes + 1);  // sparse: no disk used
+  const std::pair<const char*, const char*> cases[] = {
+      {"folder.doc", "\"folder.doc\" file is not a regular file."},
+      {"fifo.doc", "\"fifo.doc\" file is not a regular file."},
+      {"zero.doc", "\"zero.doc\" file is not a regular file."},
+      {"huge.doc", "\"huge.doc\" file is too large to show (over 16 MB)."},
+  };
+  for (const auto& [name, message] : cases) {
+    ScreenConsole tc;
+    tc.backend.type(" ");
+    view_document(tc.con, name, name);
+    ASSERT_EQ(tc.backend.shots.size(), 1u) << name;
+    EXPECT_EQ(row_text(tc.backend.shots[0], 1),
+              std::string(message) + "  Press any key to continue.");
+  }
 }
 
 // ---- The readme -------------------------------------------------------------
