@@ -604,8 +604,10 @@ void TerminalBackend::restore() {
   if (ended_) return;
   ended_ = true;
   if (suspended_) {
-    // Curses has already let go; only the program's screen is left to close.
+    // Curses has already let go; only the program's screen is left to close,
+    // and the cursor a picture hid to show again.
     put_capability("sgr0");
+    put_capability("cnorm");
     put_capability("rmcup");
     std::fflush(stdout);
     if (g_signal.have_found) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_signal.found);

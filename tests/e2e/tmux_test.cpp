@@ -539,6 +539,37 @@ TEST(Terminal, TextPictureShowsEveryValueAtTheTerminalsSize) {
   }
 }
 
+// Ctrl-C, Ctrl-\\ or a SIGTERM while the text picture has the terminal: the
+// shell gets its own screen back with the cursor shown and keypad mode off.
+TEST(Terminal, SignalsDuringTheTextPictureGiveTheTerminalBack) {
+  NEED_TMUX();
+  struct Case {
+    const char* key;  // typed, or nullptr for a SIGTERM from outside
+    int status;       // 0: the shell drops the rest of the line (Ctrl-C)
+  } cases[] = {{"C-c", 0}, {"C-\\\\", 131}, {nullptr, 143}};
+  for (const Case& c : cases) {
+    WorkDir dir;
+    Pane pane(dir, 80, 25);
+    ASSERT_TRUE(pane.started());
+    ASSERT_TRUE(at_schematic(pane, "--graphics text"));
+    ASSERT_TRUE(pane.wait_for_row(25, centred_prompt(80))) << pane.screen();
+    ASSERT_EQ(pane.display("#{cursor_flag}"), "0");
+    if (c.key) {
+      pane.keys(c.key);
+    } else {
+      const std::string shell = pane.display("#{pane_pid}");
+      ASSERT_EQ(std::system(("pkill -TERM -P " + shell).c_str()), 0);
+    }
+    ASSERT_TRUE(c.status ? pane.wait_for("exit=" + std::to_string(c.status))
+                         : pane.wait_for_gone("Press any key") && pane.wait_for("av$"))
+        << pane.screen();
+    EXPECT_EQ(pane.display("#{cursor_flag}"), "1") << c.status;
+    EXPECT_EQ(pane.display("#{alternate_on}"), "0") << c.status;
+    EXPECT_EQ(pane.display("#{keypad_cursor_flag}"), "0") << c.status;
+    expect_terminal_usable(pane);
+  }
+}
+
 // Without a mode, inside tmux (whose passthrough is off unless asked for)
 // the terminal's graphics cannot reach a terminal outside: the text
 // picture. It is drawn afresh at the terminal's new size.
