@@ -138,6 +138,18 @@ std::string printf_fixed(double value, int width, int decimals) {
   return buf;
 }
 
+// `x` in exponent form right-justified in `width` columns, with as many
+// decimals (2 at most) as fit: '1.00E+10', '-1.8E+308'.
+std::string exponent_text(double x, int width) {
+  char buf[64];
+  for (int decimals = 2; decimals > 0; --decimals) {
+    const int n = std::snprintf(buf, sizeof buf, "%*.*E", width, decimals, x);
+    if (n <= width) return buf;
+  }
+  std::snprintf(buf, sizeof buf, "%*.0E", width, x);
+  return buf;
+}
+
 }  // namespace
 
 double parse_number(std::string_view text) {
@@ -208,7 +220,14 @@ std::string eng_text(double x) {
   } else {
     v = x * 1e12, prefix = " p";
   }
-  return printf_fixed(v, 7, 2) + prefix;
+  // A number that is none has no prefix.
+  if (!std::isfinite(x)) return printf_fixed(x, 7, 2) + " ";
+  std::string text = printf_fixed(v, 7, 2);
+  // Beyond 9999.99 M the digits would run over the next column: such a
+  // value is written in exponent form in the same nine characters, the
+  // unit after a blank as usual.
+  if (text.size() > 7) return exponent_text(x, 8) + " ";
+  return text + prefix;
 }
 
 std::string format_eng(double x) {
@@ -234,7 +253,11 @@ std::string format_eng(double x) {
   // Fewer decimals for larger values keep the label short; a negative value
   // always gets 3 and is cut, so -12 reads '-12.00 '.
   int d = v > 99.9 ? 0 : v > 9.99 ? 1 : v > 0.999 ? 2 : 3;
-  std::string s = printf_fixed(v, 5, d).substr(0, 6);
+  std::string s = printf_fixed(v, 5, d);
+  // A value too large for the label's digits (beyond 99999 M) is written in
+  // exponent form rather than cut to digits that mean something else.
+  if (std::fabs(v) > 99999.5) return exponent_text(x, 7);
+  s = s.substr(0, 6);
   s += prefix;
   return s;
 }

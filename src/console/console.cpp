@@ -36,7 +36,8 @@ void Console::top_line(Role role, std::string_view text) {
   use(role);
   screen.goto_xy(1, 1);
   screen.clear_eol();
-  screen.write(text);
+  // The message line is one row: a longer text would run on over the frame.
+  screen.write(text.substr(0, static_cast<std::size_t>(std::max(columns, 0))));
 }
 
 void Console::show_message(std::string_view text) {
@@ -56,8 +57,16 @@ void Console::show_status(std::string_view text) {
 }
 
 void Console::press_any_key(std::string_view text) {
-  top_line(Role::PressAnyKey, text);
-  screen.write("  Press any key to continue.");
+  // The prompt always shows: a notice too long for the line beside it is
+  // cut, and the cut marked.
+  constexpr std::string_view prompt = "  Press any key to continue.";
+  const std::size_t room = columns > static_cast<int>(prompt.size())
+                               ? static_cast<std::size_t>(columns) - prompt.size()
+                               : 0;
+  std::string shown(text);
+  if (shown.size() > room) shown = shown.substr(0, room > 3 ? room - 3 : 0) + "...";
+  top_line(Role::PressAnyKey, shown);
+  screen.write(prompt);
   screen.write("\x07");
   get_key();
 }
@@ -107,8 +116,11 @@ void Console::draw_box(int x1, int y1, int x2, int y2) {
 
 void Console::text_box(const std::vector<std::string>& lines) {
   const int n = static_cast<int>(std::min<std::size_t>(lines.size(), 23));
+  // The box with its frame and margins stays inside the screen: longer
+  // lines are cut.
+  const std::size_t widest = static_cast<std::size_t>(std::max(columns - 4, 1));
   int w = 0;
-  for (int i = 0; i < n; ++i) w = std::max(w, static_cast<int>(lines[i].size()));
+  for (int i = 0; i < n; ++i) w = std::max(w, static_cast<int>(std::min(lines[i].size(), widest)));
   const int left = (columns - w) / 2 - 1;
   const int right = (columns + w) / 2 + 2;
   const int top = rows - n - 3;
@@ -119,7 +131,7 @@ void Console::text_box(const std::vector<std::string>& lines) {
     // On a screen too low for all the lines the top ones fall off it.
     if (top + i < 1) continue;
     screen.goto_xy(std::max(left + 2, 1), top + i);
-    screen.write(lines[i - 1]);
+    screen.write(std::string_view(lines[i - 1]).substr(0, widest));
   }
 }
 

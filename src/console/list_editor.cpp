@@ -9,14 +9,19 @@ namespace av {
 namespace {
 
 // '  Vinmin =   10.00 V': the name right-aligned in 8 columns, the relation
-// between blanks, the value from column x + 11.
+// between blanks, the value from column x + 11. Whatever a design file put
+// in the name or the unit, the line stays inside its column's width.
 void draw_line(Console& con, const Param& item) {
+  std::string line(item.name.size() < 8 ? 8 - item.name.size() : 0, ' ');
+  line += item.name;
+  line += ' ';
+  line += static_cast<char>(item.relation);
+  line += ' ';
+  if (item.value) line += value_text(*item.value);
+  if (item.width > 0 && line.size() > static_cast<std::size_t>(item.width))
+    line.resize(static_cast<std::size_t>(item.width));
   con.screen.goto_xy(item.x, item.y);
-  con.screen.write_field(item.name, 8);
-  con.screen.write_char(' ');
-  con.screen.write_char(static_cast<std::uint8_t>(item.relation));
-  con.screen.write_char(' ');
-  if (item.value) show_value(con, *item.value);
+  con.screen.write(line);
 }
 
 void draw_in(Console& con, const Param& item, std::uint8_t fg, std::uint8_t bg) {

@@ -2,6 +2,8 @@
 // The list editor screen: a parameter list drawn in its column, walked with
 // the arrow keys, values typed in place, and the pop-up of a part's value
 // properties.
+#include <string>
+
 #include "console/console.h"
 #include "params/param_list.h"
 
@@ -13,6 +15,7 @@ bool apply_check(Console& con, appfunction check, double v);
 
 // A value as its list field shows it: the number in engineering notation
 // with its unit, or the text of the chosen letter.
+std::string value_text(const Value& value);
 void show_value(Console& con, const Value& value);
 // Lets the engineer change the value in place, starting with `key`; `key` is
 // in/out. True when a new value was accepted.

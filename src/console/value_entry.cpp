@@ -109,14 +109,14 @@ bool apply_check(Console& con, appfunction check, double v) {
   return refusal == nullptr;
 }
 
-void show_value(Console& con, const Value& value) {
-  if (const auto* real = dynamic_cast<const RealValue*>(&value)) {
-    con.write_eng(real->value);
-    con.screen.write(real->unit);
-  } else if (const auto* choice = dynamic_cast<const BooleanValue*>(&value)) {
-    con.screen.write(choice->text());
-  }
+std::string value_text(const Value& value) {
+  if (const auto* real = dynamic_cast<const RealValue*>(&value))
+    return eng_text(real->value) + real->unit;
+  if (const auto* choice = dynamic_cast<const BooleanValue*>(&value)) return choice->text();
+  return {};
 }
+
+void show_value(Console& con, const Value& value) { con.screen.write(value_text(value)); }
 
 bool edit_value(Console& con, Value& value, int& key, int x, int y, int width) {
   if (auto* real = dynamic_cast<RealValue*>(&value)) return edit_real(con, *real, key, x, y, width);

@@ -57,7 +57,7 @@ void append_divider_parts(Catalogue& catalogue, ComponentList& components, doubl
       catalogue.find_resistor("R2", r2, 1, "Resistor value for low leg of output voltage divider"));
 }
 
-void follow_divider_edit(ComponentList& components, double vout) {
+void follow_divider_edit(ComponentList& components, double vout, Notices& notices) {
   ComponentParam* upper = components.find_component("R1");
   ComponentParam* lower = components.find_component("R2");
   RealValue* upper_value = upper ? upper->real() : nullptr;
@@ -65,11 +65,21 @@ void follow_divider_edit(ComponentList& components, double vout) {
   if (!upper_value || !lower_value) return;
   const double ratio = divider_ratio(vout);
   if (lower->changed) {
+    if (!std::isfinite(ratio * lower_value->value)) {
+      notices.press_any_key("R1 would be too large for this R2; R2 is set to match R1 again.");
+      lower_value->value = upper_value->value / ratio;
+      return;
+    }
     upper_value->value = ratio * lower_value->value;
     upper->changed = true;
     clear_text_properties(*upper);
   } else if (upper->changed && ratio > 0) {
     // With Vout at the reference voltage R1 is zero and R2 is free.
+    if (!std::isfinite(upper_value->value / ratio)) {
+      notices.press_any_key("R2 would be too large for this R1; R1 is set to match R2 again.");
+      upper_value->value = ratio * lower_value->value;
+      return;
+    }
     lower_value->value = upper_value->value / ratio;
     lower->changed = true;
     clear_text_properties(*lower);

@@ -54,8 +54,9 @@ void append_divider_parts(Catalogue& catalogue, ComponentList& components, doubl
 // After the engineer edited the divider: the resistor not typed follows the
 // typed one so that the ratio holds for `vout`, and is no longer a catalogue
 // part (its changed flag is set, its identities cleared). R2 wins when both
-// were typed.
-void follow_divider_edit(ComponentList& components, double vout);
+// were typed. A typed resistor so large that the other would be no finite
+// number is set back to match the other one, and the engineer is told.
+void follow_divider_edit(ComponentList& components, double vout, Notices& notices);
 
 // Voltage rating an output capacitor needs: 20 % above Vout plus one volt,
 // in whole volts.

@@ -1,10 +1,18 @@
 #include "params/value.h"
 
+#include <cfloat>
+#include <cmath>
+
 #include "params/block_lines.h"
 
 namespace av {
 
 const char* check_refusal(appfunction check, double v) {
+  // A number beyond the range of the program's numbers (typed with some 310
+  // digits) would only come back as infinities in everything worked out
+  // from it.
+  if (check != appfunction::af_false && !(std::fabs(v) < DBL_MAX))
+    return "This number is too large.";
   switch (check) {
     case appfunction::af_true:
       return nullptr;
@@ -60,7 +68,8 @@ void RealValue::read(LineReader& f) {
   double v = 0;
   if (!block::line(f, line, "Value")) return;
   if (!read_real(line, v)) {
-    block::malformed(f, "Unreadable number \"" + line + "\"");
+    // What the file holds is quoted only as far as a message line takes it.
+    block::malformed(f, "Unreadable number \"" + clip_text(line, 40) + "\"");
     return;
   }
   std::string u;
@@ -69,7 +78,7 @@ void RealValue::read(LineReader& f) {
   if (!block::line(f, name, "Check name")) return;
   std::optional<appfunction> af = name_to_af(name);
   if (!af) {
-    f.fail("Illegal appfunction name passed to name_to_af:" + name, /*fatal=*/true);
+    f.fail("Illegal appfunction name passed to name_to_af:" + clip_text(name, 40), /*fatal=*/true);
     return;
   }
   // Only a whole block changes the value.

@@ -106,6 +106,23 @@ bool recall_design(Console& con, Engineer& engineer, Catalogue& catalogue,
   return false;
 }
 
+namespace {
+
+// A notice naming the file `name` between `before` and `after`; a name too
+// long for the message line beside the key prompt is shortened, so that
+// what follows it (the error number) stays in view.
+void notice_naming(Console& con, const std::string& before, const std::string& name,
+                   const std::string& after) {
+  constexpr std::size_t kRoom = 80 - std::string_view("  Press any key to continue.").size();
+  const std::size_t fixed = before.size() + after.size();
+  std::string shown = name;
+  if (fixed + shown.size() > kRoom && kRoom > fixed + 3)
+    shown = shown.substr(0, kRoom - fixed - 3) + "...";
+  con.press_any_key(before + shown + after);
+}
+
+}  // namespace
+
 bool save_design_file(Console& con, power_supply& design,
                       const std::function<void(const std::string& path)>& view) {
   std::string name = con.read_text("Please enter the file name to save: ", kMaxDesignName);
@@ -115,14 +132,14 @@ bool save_design_file(Console& con, power_supply& design,
   }
   int error = 0;
   if (!write_design(design, name, error)) {
-    con.press_any_key("Error opening file \"" + name + "\" error#: " + std::to_string(error));
+    notice_naming(con, "Error opening file \"", name, "\" error#: " + std::to_string(error));
     return false;
   }
 
   design.show_lists();
   std::filesystem::path list_file;
   if (!write_part_list(design, name, list_file, error)) {
-    con.press_any_key("Could not open part list file: " + name + ".LST");
+    notice_naming(con, "Could not open part list file: ", name, ".LST");
     return true;
   }
   con.text_box({"The part list has been saved in a file",

@@ -68,6 +68,33 @@ TEST(MessageLine, PressAnyKeyWaitsRingsAndLeavesLastMessage) {
   EXPECT_NE(t.backend.last_screen_text.find("Press any key to continue."), std::string::npos);
 }
 
+// No text runs on past the message line over the frame: a message is cut
+// at the last column, a notice leaves room for its key prompt and marks the
+// cut; what fits is shown as it is.
+TEST(MessageLine, LongTextsStayOnTheirLine) {
+  const std::string prompt = "  Press any key to continue.";
+  const struct {
+    std::string text;
+    std::string row;
+  } notices[] = {
+      {std::string(52, 'n'), std::string(52, 'n') + prompt},
+      {std::string(53, 'n'), std::string(49, 'n') + "..." + prompt},
+      {std::string(5000, 'n'), std::string(49, 'n') + "..." + prompt},
+  };
+  for (const auto& c : notices) {
+    TestConsole t;
+    t.backend.type("x");
+    t.con.press_any_key(c.text);
+    EXPECT_EQ(t.con.screen.row_utf8(1), c.row) << c.text.size();
+    EXPECT_EQ(t.con.screen.row_utf8(2), "") << c.text.size();
+  }
+  TestConsole t;
+  t.con.show_message(std::string(200, 'm'));
+  EXPECT_EQ(t.con.screen.row_utf8(1), std::string(80, 'm'));
+  EXPECT_EQ(t.con.screen.row_utf8(2), "");
+  EXPECT_EQ(t.con.last_message, std::string(200, 'm'));
+}
+
 TEST(Screen, ClearScreenUsesTheWholeScreenColours) {
   TestConsole t;
   t.con.screen.goto_xy(5, 10);
@@ -160,6 +187,14 @@ TEST(TextBox, ThreeLinesOfFiftyShowTheirText) {
   EXPECT_EQ(t.con.screen.row_utf8(20), std::string(13, ' ') + "\u2551 " + a + " \u2551");
   EXPECT_EQ(t.con.screen.row_utf8(21),
             std::string(13, ' ') + "\u2551 " + b + std::string(39, ' ') + " \u2551");
+}
+
+TEST(TextBox, ALineWiderThanTheScreenIsCutInsideTheFrame) {
+  TestConsole t;
+  t.con.text_box({std::string(300, 'w'), "short"});
+  const std::string row = t.con.screen.row_utf8(21);
+  EXPECT_EQ(row, "\u2551 " + std::string(76, 'w') + " \u2551");
+  EXPECT_EQ(t.con.screen.row_utf8(22).substr(0, 9), "\u2551 short");
 }
 
 TEST(Keys, EscapeAnsweredNoReturnsEscapeAndRestoresTheMessage) {

@@ -194,6 +194,24 @@ TEST(ListEditor, ALongNameIsStillEditedFromColumnElevenOfTheItem) {
   EXPECT_EQ(text_at(rig.con.screen, 28, 5, 26), "Crossover Freq =    1.00 H");
 }
 
+// A line made of what a design file may hold (a name or unit of any
+// length, the largest number) ends at its column's edge: the next column
+// and the frame are left as they are.
+TEST(ListEditor, AnItemLineStaysInsideItsColumn) {
+  TestConsole rig;
+  rig.con.screen.goto_xy(1, 5);
+  rig.con.screen.write(std::string(80, '#'));
+  ParamList list(28, 53, 5, 23, rig.con.colours[Role::LimitList], kPrompt);
+  list.add("R1", real(1.7976931348623157e308, "OhmOhmOhmOhmOhmOhmOh", appfunction::af_pos), "");
+  list.add("AVeryLongNameFromAFile", real(1, "V", appfunction::af_pos), "");
+  show_list(rig.con, list);
+  const TextScreen& s = rig.con.screen;
+  EXPECT_EQ(text_at(s, 28, 5, 26), "      R1 = 1.8E+308 OhmOhm");
+  EXPECT_EQ(text_at(s, 54, 5, 27), std::string(27, '#'));
+  EXPECT_EQ(text_at(s, 28, 6, 26), "AVeryLongNameFromAFi =    ");  // names keep 20
+  EXPECT_EQ(text_at(s, 54, 6, 1), " ");
+}
+
 TEST(ListEditor, ShowListClearsTheColumnAndDrawsEveryItem) {
   TestConsole rig;
   rig.con.screen.goto_xy(1, 12);

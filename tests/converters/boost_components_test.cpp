@@ -342,6 +342,40 @@ TEST(BoostEdits, DividerFollowsTheEditedResistor) {
   }
 }
 
+// A resistor typed so large that its partner would be no finite number:
+// the engineer is told and the typed one is set back to match the partner,
+// so no infinity reaches the columns, the part list or the file.
+TEST(BoostEdits, ADividerResistorThatWouldMakeItsPartnerInfiniteIsSetBack) {
+  const double ratio = 6.28744939271;  // 9 V / 1.235 V - 1
+  const struct {
+    const char* typed;
+    const char* notice;
+  } cases[] = {
+      {"R2", "R1 would be too large for this R2; R2 is set to match R1 again."},
+      {"R1", nullptr},  // R1 / ratio stays finite
+  };
+  for (const auto& c : cases) {
+    BoostRig rig;
+    ASSERT_NO_FATAL_FAILURE(rig.parts({.vout = 9, .ilmin = 0.2}, {"N", "L", "100u"}));
+    const double r1_before = rig.b.components->find_component("R1")->real()->value;
+    rig.engineer.list_edits = {{{c.typed, "1e308"}}};
+    rig.engineer.events.clear();
+    ASSERT_TRUE(rig.engineer.edit_list(*rig.b.components));
+    rig.b.edit_components();
+    const double r1 = rig.b.components->find_component("R1")->real()->value;
+    const double r2 = rig.b.components->find_component("R2")->real()->value;
+    ASSERT_TRUE(std::isfinite(r1) && std::isfinite(r2)) << c.typed;
+    EXPECT_NEAR(r1 / r2, ratio, 1e-9) << c.typed;
+    if (c.notice) {
+      EXPECT_EQ(rig.engineer.notices(), std::vector<std::string>{c.notice});
+      EXPECT_EQ(r1, r1_before);
+    } else {
+      EXPECT_EQ(rig.engineer.notices(), std::vector<std::string>{});
+      EXPECT_EQ(r1, 1e308);
+    }
+  }
+}
+
 TEST(BoostEdits, TypedCoutIsLookedUpAgainUnlessItsPropertiesWereEdited) {
   {
     BoostRig rig;

@@ -384,6 +384,24 @@ TEST(BuckEdits, DividerFollowsTheEditedResistor) {
   }
 }
 
+// Below 2.47 V the divider ratio is under 1, so a typed R1 near the largest
+// number would make R2 infinite: it is set back to match R2 instead.
+TEST(BuckEdits, AnR1ThatWouldMakeR2InfiniteIsSetBack) {
+  FixtureRig rig;
+  rig.design({.vout = 1.5});
+  ComponentParam* r1 = rig.b.components->find_component("R1");
+  ComponentParam* r2 = rig.b.components->find_component("R2");
+  const double r2_before = r2->real()->value;
+  r1->real()->value = 1e308;
+  r1->changed = true;
+  rig.b.edit_components();
+  EXPECT_EQ(r2->real()->value, r2_before);
+  EXPECT_NEAR(r1->real()->value, (1.5 / 1.235 - 1) * r2_before, 1e-9);
+  EXPECT_EQ(
+      rig.engineer.notices(),
+      std::vector<std::string>{"R2 would be too large for this R1; R1 is set to match R2 again."});
+}
+
 TEST(BuckEdits, TypedCoutIsLookedUpAgain) {
   FixtureRig rig;
   rig.design({});

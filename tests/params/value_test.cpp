@@ -173,6 +173,23 @@ TEST(ValueBlock, AMalformedBlockFailsTheReaderAndGivesNoValue) {
   }
 }
 
+// A line of thousands of characters is quoted in the message only as far
+// as a message line can show it.
+TEST(ValueBlock, AnEndlessLineIsQuotedInPart) {
+  const std::string endless(5000, 'x');
+  const std::pair<std::string, std::string> cases[] = {
+      {"Real\r\n" + endless + "\r\nV\r\naf_pos\r\n",
+       "Unreadable number \"" + std::string(40, 'x') + "\" in t.SAV line 2"},
+      {"Real\r\n 1.0E+01\r\nV\r\n" + endless + "\r\n",
+       "Illegal appfunction name passed to name_to_af:" + std::string(40, 'x')},
+  };
+  for (const auto& [contents, error] : cases) {
+    LineReader f("t.SAV", contents);
+    EXPECT_EQ(read_value(f), nullptr);
+    EXPECT_EQ(f.error(), error);
+  }
+}
+
 TEST(ValueBlock, AFailedReadLeavesTheValueAsItWas) {
   RealValue v(3, "V", appfunction::af_pos);
   LineReader f("t.SAV", " 9.0000000000E+00\r\nA\r\nno_such_check\r\n");

@@ -16,6 +16,7 @@
 #include "catalogue/catalogue.h"
 #include "console/console_engineer.h"
 #include "converters/buck/buck.h"
+#include "files/file_names.h"
 #include "support/fake_backend.h"
 #include "support/scratch_dir.h"
 #include "support/small_buck.h"
@@ -172,6 +173,18 @@ TEST_F(SaveDialogue, AFailedWriteKeepsTheOldFileAndReportsIt) {
   ASSERT_FALSE(notices.empty());
   EXPECT_EQ(notices.back().rfind("Error opening file \"Old\" error#: ", 0), 0u) << notices.back();
   EXPECT_EQ(notices.back(), "Error opening file \"Old\" error#: " + std::to_string(EISDIR));
+
+  // A name as long as may be typed is shortened in the notice, so that the
+  // error number stays on the line beside the key prompt.
+  const std::string name(kMaxDesignName, 'N');
+  fs::create_directory(name + ".SAV.new");
+  fs::create_directory(name + ".SAV.new/x");
+  rig.t.backend.type(name + "\rk");
+  EXPECT_FALSE(save_design_file(rig.t.con, rig.b, [](const std::string&) {}));
+  notices = rig.t.backend.take_notices();
+  ASSERT_FALSE(notices.empty());
+  EXPECT_EQ(notices.back(), "Error opening file \"" + std::string(17, 'N') +
+                                "...\" error#: " + std::to_string(EISDIR));
 }
 
 // Recalling, including files that are not what they should be.
@@ -246,13 +259,17 @@ TEST_P(FatalFile, EndsTheProgramWithCode0AfterItsMessage) {
     EXPECT_NE(quit.message.find(std::string("Bad.SAV: ") + GetParam().reason), std::string::npos)
         << quit.message;
   }
-  // Told on the message line first (a long reason pushes the key prompt
-  // past column 80).
-  const std::string told = GetParam().reason + std::string("  Press any key");
+  // Told on the message line first; a reason too long for the line beside
+  // the key prompt is cut there (it is whole on standard error).
+  const std::string prompt = "  Press any key to continue.";
+  const std::string reason = GetParam().reason;
+  const std::string told = reason.size() + prompt.size() <= 80
+                               ? reason + prompt
+                               : reason.substr(0, 80 - prompt.size() - 3) + "..." + prompt;
   const auto& shown = rig.t.backend.message_lines;
   EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const std::string& line) {
-    return line.rfind(told.substr(0, 80), 0) == 0;
-  }));
+    return line == told;
+  })) << told;
   EXPECT_EQ(current, nullptr);
 }
 

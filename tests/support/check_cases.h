@@ -1,6 +1,8 @@
 #pragma once
 // The five checks of a typed number: which numbers each accepts, and the
 // message of each refusal.
+#include <cmath>
+
 #include "params/value.h"
 
 namespace av::test {
@@ -23,6 +25,13 @@ inline constexpr CheckCase kCheckCases[] = {
     {appfunction::af_neg, 0, false, "This value must be < 0"},
     {appfunction::af_false, 5, false, "This value may not be changed here."},
     {appfunction::af_false, 0, false, "This value may not be changed here."},
+    // Beyond the range of the program's numbers (some 310 digits typed, or
+    // a prefix that takes the largest number past it), whatever the check.
+    {appfunction::af_true, 1.7976931348623157e308, false, "This number is too large."},
+    {appfunction::af_pos, HUGE_VAL, false, "This number is too large."},
+    {appfunction::af_neg, -HUGE_VAL, false, "This number is too large."},
+    {appfunction::af_true, 1e308, true, nullptr},
+    {appfunction::af_false, HUGE_VAL, false, "This value may not be changed here."},
 };
 
 }  // namespace av::test

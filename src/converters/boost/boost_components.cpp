@@ -171,7 +171,7 @@ void BoostConverter::power_loss() {
 }
 
 void BoostConverter::edit_components() {
-  if (suffix == SuffixADJ) follow_divider_edit(*components, vout);
+  if (suffix == SuffixADJ) follow_divider_edit(*components, vout, engineer);
 
   // A typed value is looked up again unless the engineer also edited the
   // part's properties: then it is the engineer's own part.

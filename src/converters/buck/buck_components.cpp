@@ -241,7 +241,7 @@ void buck::power_loss() {
 }
 
 void buck::edit_components() {
-  if (suffix == SuffixADJ) follow_divider_edit(*components, vout);
+  if (suffix == SuffixADJ) follow_divider_edit(*components, vout, engineer);
 
   const ComponentParam* cout_part = components->find_component("Cout");
   const double esr = cout_part ? property_real(*cout_part, "ESR") : 0;

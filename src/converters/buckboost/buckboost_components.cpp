@@ -252,7 +252,7 @@ void BuckBoostConverter::power_loss() {
 }
 
 void BuckBoostConverter::edit_components() {
-  if (suffix == SuffixADJ) follow_divider_edit(*components, vout_magnitude());
+  if (suffix == SuffixADJ) follow_divider_edit(*components, vout_magnitude(), engineer);
 
   const ComponentParam* cout_part = components->find_component("Cout");
   const double esr = cout_part ? property_real(*cout_part, "ESR") : 0;

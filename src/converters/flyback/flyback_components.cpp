@@ -333,7 +333,7 @@ void FlybackConverter::power_loss() {
 }
 
 void FlybackConverter::edit_components() {
-  if (suffix == SuffixADJ) follow_divider_edit(*components, vout[0]);
+  if (suffix == SuffixADJ) follow_divider_edit(*components, vout[0], engineer);
 
   // A typed value is looked up again unless the engineer also edited the
   // part's properties: then it is the engineer's own part.
