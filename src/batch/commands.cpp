@@ -177,6 +177,8 @@ int sweep_command(const std::vector<std::string>& args) {
       [&](const SweepProgress& p) {
         if (bar) draw_progress(p, p.done == p.total && p.seconds > 0);
       });
+  // Any write that failed, the header's among them, left the stream's error set.
+  if (std::ferror(out)) write_failed = true;
   if (out != stdout) {
     if (std::fclose(out) != 0) write_failed = true;
   } else if (std::fflush(out) != 0) {

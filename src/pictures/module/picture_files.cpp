@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "pictures/module/cairo_picture.h"
 
@@ -41,6 +42,12 @@ bool finish(cairo_surface_t* surface, std::string& error) {
   return true;
 }
 
+cairo_status_t write_to_file(void* file, const unsigned char* data, unsigned int length) {
+  return std::fwrite(data, 1, length, static_cast<std::FILE*>(file)) == length
+             ? CAIRO_STATUS_SUCCESS
+             : CAIRO_STATUS_WRITE_ERROR;
+}
+
 }  // namespace
 
 bool write_cairo_file(const std::string& path, const Drawing& drawing, std::string& error) {
@@ -59,10 +66,27 @@ bool write_cairo_file(const std::string& path, const Drawing& drawing, std::stri
     return true;
   }
   if (ending == ".svg" || ending == ".pdf") {
-    SurfacePtr surface(ending == ".svg" ? cairo_svg_surface_create(path.c_str(), 640, 480)
-                                        : cairo_pdf_surface_create(path.c_str(), 640, 480));
-    if (!paint_and_finish(surface.get(), drawing, 1, error)) return false;
-    return finish(surface.get(), error);
+    // The file is ours to open and close: cairo's own file streams do not
+    // look at what closing the file returns, and a full disk or a lost
+    // network share may show only there.
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+      error = cairo_status_to_string(CAIRO_STATUS_WRITE_ERROR);
+      return false;
+    }
+    bool ok;
+    {
+      SurfacePtr surface(ending == ".svg"
+                             ? cairo_svg_surface_create_for_stream(write_to_file, file, 640, 480)
+                             : cairo_pdf_surface_create_for_stream(write_to_file, file, 640, 480));
+      ok = paint_and_finish(surface.get(), drawing, 1, error) && finish(surface.get(), error);
+      cairo_surface_finish(surface.get());  // nothing reaches the file after this
+    }
+    if (std::fclose(file) != 0 && ok) {
+      error = cairo_status_to_string(CAIRO_STATUS_WRITE_ERROR);
+      ok = false;
+    }
+    return ok;
   }
   error = "unknown picture type (use .png, .svg or .pdf)";
   return false;
