@@ -577,6 +577,24 @@ bool parse_design_command(const std::vector<std::string>& args, DesignCommand& c
       if (!take(v)) return -1;
       if (v.empty()) return p.fail(arg, "needs a file name") ? 1 : -1;
       command.schematic_out = v;
+    } else if (report::is_report_option(arg)) {
+      if (!take(v)) return -1;
+      std::string why;
+      if (!report::apply_report_option(arg, v, command.report, why))
+        return p.fail(arg, why) ? 1 : -1;
+    } else if (arg == "--spice-out") {
+      if (!take(v)) return -1;
+      if (v.empty()) return p.fail(arg, "needs a file name") ? 1 : -1;
+      command.spice_out = v;
+    } else if (arg == "--simulate") {
+      if (!no_value()) return -1;
+      command.simulate = true;
+    } else if (arg == "--waves-out") {
+      if (!take(v)) return -1;
+      if (!v.ends_with(".png") && !v.ends_with(".svg"))
+        return p.fail(arg, "needs a .png or .svg file name, not " + in_quotes(v)) ? 1 : -1;
+      command.waves_out = v;
+      command.simulate = true;
     } else if (arg == "--printer") {
       if (!take(v)) return -1;
       command.printer = v;
@@ -686,11 +704,17 @@ std::string design_usage() {
          "  --format text|json    the summary on standard output (default text)\n"
          "  --save NAME           write NAME.SAV and NAME.LST\n"
          "  --schematic-out FILE  the schematic as .png, .svg, .pdf or .pbm\n"
+         "  --spice-out FILE      the circuit as a SPICE netlist (ngspice reads it)\n"
+         "  --simulate            simulate the design with ngspice: output, ripple, peak\n"
+         "                        current and duty cycle at Vinmin and Vinmax, and the loop\n"
+         "  --waves-out FILE      the simulated waveforms as .png or .svg (implies --simulate)\n"
          "  --printer TARGET      print the part list to TARGET (a file, a device or |COMMAND)\n"
          "  --print-schematic epson|hp\n"
          "                        also print the schematic (to --printer, AMPERVALE_PRINTER\n"
          "                        or lp)\n"
          "  --help                show this text and end\n"
+         "\n" +
+         report::report_usage() +
          "\n"
          "Numbers take engineering prefixes: 4.7u, 10k, 2.2m, 10M.\n"
          "Exit status: 0 designed, 1 the design was refused (the reasons on standard error),\n"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "batch/request.h"
+#include "report/report_settings.h"
 
 namespace av::batch {
 
@@ -13,9 +14,13 @@ enum class OutputFormat { Text, Json };
 struct DesignCommand {
   DesignRequest request;
   OutputFormat format = OutputFormat::Text;
-  std::string save;           // NAME: write NAME.SAV and NAME.LST
-  std::string schematic_out;  // a picture file of the schematic
-  std::string printer;        // the printer target (--printer, else AMPERVALE_PRINTER)
+  std::string save;               // NAME: write NAME.SAV and NAME.LST
+  std::string schematic_out;      // a picture file of the schematic
+  report::ReportSettings report;  // --report-out and the tolerance analysis's options
+  std::string spice_out;          // the design as a SPICE netlist (.cir)
+  bool simulate = false;          // simulate it with ngspice
+  std::string waves_out;          // the simulated waveforms (.png or .svg)
+  std::string printer;            // the printer target (--printer, else AMPERVALE_PRINTER)
   bool print_part_list = false;
   char print_schematic = 0;  // 'E' (Epson) or 'L' (HP laser) when asked
   bool help = false;

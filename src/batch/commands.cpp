@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,7 +15,10 @@
 #include "batch/outputs.h"
 #include "batch/report.h"
 #include "batch/results.h"
+#include "batch/simulation_report.h"
 #include "batch/sweep.h"
+#include "spice/sim/netlist_file.h"
+#include "spice/sim/waves.h"
 
 namespace av::batch {
 
@@ -41,6 +45,7 @@ int design_command(const std::vector<std::string>& args, const char* version) {
 
   RunFiles written;
   int code = 0;
+  std::optional<spice::Simulation> simulation;
   if (run.outcome == DesignRun::Outcome::Refused) {
     std::fputs("ampervale design: the design was refused:\n", stderr);
     for (const std::string& r : run.reasons) std::fprintf(stderr, "  %s\n", r.c_str());
@@ -59,15 +64,37 @@ int design_command(const std::vector<std::string>& args, const char* version) {
       else
         fail("the schematic could not be written to " + command.schematic_out + ": " + error);
     }
+    if (!command.report.out.empty()) {
+      if (report::make_report(*run.design, run.engineer->shown_since(0), command.report,
+                              run.thermal_checked, std::string("AMPERVALE ") + version, error))
+        written.report_file = command.report.out;
+      else
+        fail("the report could not be written to " + command.report.out + ": " + error);
+    }
     if ((command.print_part_list || command.print_schematic) &&
         !print_design(*run.design, command.printer, command.print_schematic,
                       command.print_part_list, error))
       fail(error);
+    if (!command.spice_out.empty() &&
+        !spice::write_netlist_file(*run.design, command.spice_out, error))
+      fail("the netlist could not be written to " + command.spice_out + ": " + error);
+    if (command.simulate) {
+      simulation = spice::simulate_design(*run.design);
+      // A simulation that could not run or did not complete is an error,
+      // never an agreement; the design itself stands.
+      if (const std::string why = simulation_failure(*simulation); !why.empty()) fail(why);
+      if (!command.waves_out.empty() && simulation->available &&
+          !spice::write_waves(*simulation, command.waves_out, error))
+        fail("the waveforms could not be written to " + command.waves_out + ": " + error);
+    }
   }
   if (command.format == OutputFormat::Json) {
-    std::fputs((json_report(run, written, version).dump(2) + "\n").c_str(), stdout);
+    nlohmann::json doc = json_report(run, written, version);
+    if (simulation) doc["simulation"] = simulation_json(*simulation);
+    std::fputs((doc.dump(2) + "\n").c_str(), stdout);
   } else if (run.outcome == DesignRun::Outcome::Designed) {
     std::fputs(text_report(run).c_str(), stdout);
+    if (simulation) std::fputs(simulation_text(*simulation).c_str(), stdout);
   }
   return code;
 }

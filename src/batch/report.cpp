@@ -256,6 +256,7 @@ json json_report(const DesignRun& run, const RunFiles& files, const char* versio
   if (!files.design_file.empty()) out_files["design"] = files.design_file;
   if (!files.part_list_file.empty()) out_files["part_list"] = files.part_list_file;
   if (!files.schematic_file.empty()) out_files["schematic"] = files.schematic_file;
+  if (!files.report_file.empty()) out_files["report"] = files.report_file;
   doc["files"] = out_files;
   return doc;
 }

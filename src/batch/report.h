@@ -10,7 +10,7 @@ namespace av::batch {
 
 // What else the run did with the design, for the report.
 struct RunFiles {
-  std::string design_file, part_list_file, schematic_file;
+  std::string design_file, part_list_file, schematic_file, report_file;
 };
 
 // The three columns as the screen shows them, the parts with their makers'

@@ -189,9 +189,11 @@ CatalogueMatch search_buffer(std::string_view contents, const CatalogueQuery& q,
     if (malformed) malformed->push_back(number);
   };
 
-  // The first record that meets every limit.
+  // The first record that meets every limit. A part's ratings are all above
+  // zero: a record with a zero or negative number (a damaged line) never
+  // fits, or a 0 Ohm resistor would pass every upper limit.
   auto meets_limits = [&q](int i, double number) {
-    return within_limit(q.lower[i], q.upper[i], q.tests[i], number);
+    return number > 0 && within_limit(q.lower[i], q.upper[i], q.tests[i], number);
   };
   bool fits = false;
   while (lines.next(line)) {
@@ -261,7 +263,7 @@ CatalogueMatch ParsedCatalogue::search(const CatalogueQuery& q, std::vector<int>
     }
     bool fits = true;
     for (int k = 0; k < n_ && fits; ++k)
-      fits = within_limit(q.lower[k], q.upper[k], q.tests[k], r.numbers[k]);
+      fits = r.numbers[k] > 0 && within_limit(q.lower[k], q.upper[k], q.tests[k], r.numbers[k]);
     if (!fits) continue;
     m.found = true;
     for (int k = 0; k < n_; ++k) m.numbers[k] = r.numbers[k];
@@ -288,8 +290,12 @@ bool holds_records(std::string_view contents) {
   while (start < contents.size()) {
     std::size_t end = contents.find('\n', start);
     if (end == std::string_view::npos) end = contents.size();
-    const std::string_view line = contents.substr(start, end - start);
-    const std::size_t first = line.find_first_not_of(" \t\r\f\v");
+    std::string_view line = contents.substr(start, end - start);
+    // The lines the record scan skips: empty once the CR of its line end is
+    // gone, a comment, or blanks and tabs alone. Any other line is a record,
+    // readable or not.
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::size_t first = line.find_first_not_of(" \t");
     if (first != std::string_view::npos && line[0] != '#') return true;
     start = end + 1;
   }

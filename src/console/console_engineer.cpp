@@ -9,6 +9,13 @@ bool ConsoleEngineer::edit_list(ParamList& list) { return av::edit_list(con_, li
 
 void ConsoleEngineer::show_list(const ParamList& list) { av::show_list(con_, list); }
 
+void ConsoleEngineer::text_box(const std::vector<std::string>& lines) {
+  std::string joined;
+  for (std::size_t i = 0; i < lines.size(); ++i) joined += (i ? " " : "") + lines[i];
+  if (!joined.empty()) shown_.push_back(std::move(joined));
+  con_.text_box(lines);
+}
+
 void ConsoleEngineer::show_header(std::string_view topology_name) {
   con_.screen.full_window();
   con_.use(Role::Header);

@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "console/console.h"
 #include "converters/engineer.h"
 
@@ -10,7 +13,10 @@ class ConsoleEngineer final : public Engineer {
  public:
   explicit ConsoleEngineer(Console& con) : con_(con) {}
 
-  void press_any_key(std::string_view text) override { con_.press_any_key(text); }
+  void press_any_key(std::string_view text) override {
+    if (!text.empty()) shown_.emplace_back(text);
+    con_.press_any_key(text);
+  }
   void show_message(std::string_view text) override { con_.show_message(text); }
   bool ask_yes_no(std::string_view prompt) override { return con_.ask_yes_no(prompt); }
   char ask_choice(std::string_view prompt, std::string_view letters) override {
@@ -20,7 +26,7 @@ class ConsoleEngineer final : public Engineer {
   double read_plain_number(std::string_view prompt) override {
     return con_.read_plain_number(prompt);
   }
-  void text_box(const std::vector<std::string>& lines) override { con_.text_box(lines); }
+  void text_box(const std::vector<std::string>& lines) override;
   bool edit_list(ParamList& list) override;
   void show_list(const ParamList& list) override;
   void show_header(std::string_view topology_name) override;
@@ -29,8 +35,15 @@ class ConsoleEngineer final : public Engineer {
   bool high_voltage_enabled() const override { return con_.high_voltage_enabled; }
   ColumnLayout column_layout() const override;
 
+  // What the design told the engineer since the last forget_shown(): the
+  // notices with a text and the boxes, each box's lines joined by a blank
+  // (as the design report lists them).
+  const std::vector<std::string>& shown() const { return shown_; }
+  void forget_shown() { shown_.clear(); }
+
  private:
   Console& con_;
+  std::vector<std::string> shown_;
 };
 
 }  // namespace av

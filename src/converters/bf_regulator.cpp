@@ -55,7 +55,7 @@ Complex compensated_loop_gain(const CompensatedLoop& m, double omega) {
 }
 
 double bf_junction_temperature(double tamax, double theta_ja, double vin, double duty,
-                               double current, double p_switching) {
+                               double current, double p_switching, double* dissipation) {
   const double V = vin;
   const double d = duty;
   const double il = current;
@@ -74,6 +74,7 @@ double bf_junction_temperature(double tamax, double theta_ja, double vin, double
     const double p =
         quiescent * V + il * drive * V * d + il * drop * d + il * il * resistance * d + p_switching;
     t_new = p * theta_ja + tamax;
+    if (dissipation) *dissipation = p;
     // A temperature that cannot be computed ends the iteration like one
     // beyond 300 C instead of running on for ever.
     if (std::fabs(t_new - t) < 0.25 || t_new > 300 || !std::isfinite(t_new)) break;

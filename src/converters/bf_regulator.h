@@ -56,8 +56,9 @@ Complex compensated_loop_gain(const CompensatedLoop& loop, double omega);
 // `p_switching` (W). The switch's resistance and drop, the driver's current
 // and the quiescent current rise with the temperature they cause, so the
 // temperature is iterated until it settles within 0.25 C; beyond 300 C, or
-// once it cannot be computed, the last value stands.
+// once it cannot be computed, the last value stands. `dissipation`, when
+// given, receives the chip's dissipation (W) at the temperature last used.
 double bf_junction_temperature(double tamax, double theta_ja, double vin, double duty,
-                               double current, double p_switching);
+                               double current, double p_switching, double* dissipation = nullptr);
 
 }  // namespace av

@@ -21,6 +21,19 @@ constexpr const char* kInputPrompt =
 constexpr const char* kComponentPrompt =
     " Enter new values.  Press <SPACE> to edit properties.  Press<END> when done.";
 
+// The losses at full load from one input voltage, by the thermal check's
+// model of the regulator: its dissipation (the switch conducting and
+// switching, its driver and quiescent currents) at the junction temperature
+// it settles at behind theta_ja from Tamax, the rectifiers' forward drop
+// times their average current, and the flyback's clamp resistor.
+struct FullLoadLoss {
+  double output_w = 0;    // delivered to the load(s), W
+  double switch_w = 0;    // the regulator, W
+  double diode_w = 0;     // the rectifier(s), W
+  double clamp_w = 0;     // the flyback's clamp resistor Rs when fitted, W
+  double junction_c = 0;  // where the regulator's junction settles, C
+};
+
 // The converter object that every topology specialises: the four parameter
 // lists, the chosen regulator chip, the common inputs and the design
 // sequence. The main loop drives it only through the virtual operations.
@@ -52,6 +65,9 @@ class power_supply {
   virtual Complex loop_gain(double omega) const = 0;
   virtual void check_stability() = 0;
   virtual void power_loss() = 0;
+  // The losses at full load from input `vin` (V); power_loss takes the
+  // junction temperature of this at Vinmin.
+  virtual FullLoadLoss full_load_loss(double vin) const = 0;
   void thermal_dialog();  // the base's, for every topology
   virtual void edit_components() = 0;
 

@@ -29,8 +29,9 @@ RecalledDesign read_design(LineReader& f, Engineer& engineer, Catalogue& catalog
   } else if (keyword == "FLYBACK") {
     std::string line;
     double outputs = 0;
-    if (!f.expect(line) || !read_real(line, outputs) || outputs != static_cast<int>(outputs) ||
-        outputs < 1 || outputs > 3) {
+    // In range before the conversion: a huge count or NaN has no int.
+    if (!f.expect(line) || !read_real(line, outputs) || !(outputs >= 1 && outputs <= 3) ||
+        outputs != static_cast<int>(outputs)) {
       r.outcome = Outcome::Damaged;
       r.reason = "Its number of outputs is not 1, 2 or 3.";
       return r;

@@ -102,6 +102,8 @@ int run_app(int argc, char** argv, const char* version) {
   ConsoleEngineer engineer(con);
   Catalogue catalogue(con.data, engineer);
   MainLoop loop(con, engineer, catalogue, schematics);
+  loop.write_reports(options.report, engineer, std::string("AMPERVALE ") + version);
+  loop.spice_outputs(options.spice_out, options.simulate, options.waves_out);
   int code = 0;
   try {
     title_screen(con);

@@ -6,6 +6,9 @@
 #include "converters/factory.h"
 #include "screens/design_files.h"
 #include "screens/screens.h"
+#include "spice/sim/netlist_file.h"
+#include "spice/sim/simulator.h"
+#include "spice/sim/waves.h"
 
 namespace av {
 
@@ -97,7 +100,12 @@ void MainLoop::component_review(bool select_needed) {
     }
   }
   design.check_stability();
-  if (con_.ask_yes_no("Perform thermal check?")) design.thermal_dialog();
+  loop_checked_ = true;
+  show_simulation();
+  if (con_.ask_yes_no("Perform thermal check?")) {
+    design.thermal_dialog();
+    thermal_checked_ = true;
+  }
 }
 
 void MainLoop::modify_and_save() {
@@ -118,9 +126,74 @@ void MainLoop::finish_print_job(bool already_reported) {
   if (!con_.printer.end_job() && !already_reported) con_.press_any_key("Unable to access printer.");
 }
 
+void MainLoop::write_reports(const report::ReportSettings& settings, ConsoleEngineer& shown_by,
+                             std::string program) {
+  report_ = &settings;
+  shown_by_ = &shown_by;
+  program_ = std::move(program);
+}
+
+void MainLoop::write_report() {
+  if (!report_ || report_->out.empty()) return;
+  power_supply& design = *current_design_;
+  // A recalled design kept as it was has had no stability check in this
+  // pass: its loop is checked now, for the report's Bode plot.
+  if (!loop_checked_) {
+    design.check_stability();
+    loop_checked_ = true;
+  }
+  con_.show_message("Writing the design report...");
+  con_.backend.present(con_.screen);
+  std::string error;
+  if (!report::make_report(design, shown_by_ ? shown_by_->shown() : std::vector<std::string>{},
+                           *report_, thermal_checked_, program_, error)) {
+    // A path may be long: the notice gets a box of its own.
+    con_.text_box({"The design report could not be written to", report_->out.substr(0, 76),
+                   error.substr(0, 76)});
+    con_.press_any_key("");
+  }
+  con_.show_message("");
+}
+
+void MainLoop::spice_outputs(std::string netlist_out, bool simulate, std::string waves_out) {
+  netlist_out_ = std::move(netlist_out);
+  simulate_ = simulate || !waves_out.empty();
+  waves_out_ = std::move(waves_out);
+}
+
+void MainLoop::write_netlist() {
+  if (netlist_out_.empty()) return;
+  std::string error;
+  if (!spice::write_netlist_file(*current_design_, netlist_out_, error)) {
+    con_.text_box(
+        {"The netlist could not be written to", netlist_out_.substr(0, 76), error.substr(0, 76)});
+    con_.press_any_key("");
+  }
+}
+
+void MainLoop::show_simulation() {
+  if (!simulate_) return;
+  power_supply& design = *current_design_;
+  con_.show_message("Please wait while the design is simulated.");
+  con_.backend.present(con_.screen);
+  const spice::Simulation s = spice::simulate_design(design);
+  std::vector<std::string> lines = spice::simulation_lines(s);
+  if (!waves_out_.empty() && s.available) {
+    std::string error;
+    if (!spice::write_waves(s, waves_out_, error))
+      lines.push_back(("Waveforms not written: " + error).substr(0, 76));
+  }
+  con_.text_box(lines);
+  con_.press_any_key("");
+  // The box is gone from the lists under the next question.
+  design.show_lists();
+}
+
 bool MainLoop::one_pass() {
   con_.clear_screen();
   current_design_.reset();
+  loop_checked_ = thermal_checked_ = false;
+  if (shown_by_) shown_by_->forget_shown();
 
   if (choose_source() == 'N') {
     choose_topology();
@@ -137,6 +210,8 @@ bool MainLoop::one_pass() {
   }
 
   schematics_.show(current_design_->schematic_request());
+  write_report();
+  write_netlist();
   current_design_->show_header();
   current_design_->show_lists();
   if (con_.ask_yes_no("Print circuit on Epson or HP compatible printer?") && con_.printer_ready()) {

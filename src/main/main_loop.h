@@ -1,11 +1,14 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "catalogue/catalogue.h"
 #include "console/console.h"
+#include "console/console_engineer.h"
 #include "converters/engineer.h"
 #include "converters/power_supply.h"
 #include "display/schematics.h"
+#include "report/report_settings.h"
 
 namespace av {
 
@@ -19,6 +22,18 @@ class MainLoop {
 
   // Runs passes until the engineer answers N to "Do another circuit?".
   void run();
+
+  // A design report of every design to `settings.out` once it is complete,
+  // with what `shown_by` showed during its pass; `program` names the
+  // program and its version on the page.
+  void write_reports(const report::ReportSettings& settings, ConsoleEngineer& shown_by,
+                     std::string program);
+
+  // The netlist of every design to `netlist_out` (when not empty) once it
+  // is complete; with `simulate`, ngspice's figures beside the program's in
+  // a box after the stability result, the waveforms to `waves_out` (when
+  // not empty).
+  void spice_outputs(std::string netlist_out, bool simulate, std::string waves_out);
 
  private:
   // One pass; false when the engineer wants no other circuit.
@@ -36,12 +51,26 @@ class MainLoop {
   // command that failed) is reported like a printer that was never there,
   // unless the job has already said so.
   void finish_print_job(bool already_reported);
+  // The design report of the finished design, when one was asked for.
+  void write_report();
+  // The netlist of the finished design, when one was asked for.
+  void write_netlist();
+  // The simulation's box, when one was asked for; the design is not
+  // changed by it, whatever its outcome.
+  void show_simulation();
 
   Console& con_;
   Engineer& engineer_;
   Catalogue& catalogue_;
   Schematics& schematics_;
   std::unique_ptr<power_supply> current_design_;
+  // The checks this pass made (a recalled design kept as it is made none).
+  bool loop_checked_ = false, thermal_checked_ = false;
+  const report::ReportSettings* report_ = nullptr;
+  ConsoleEngineer* shown_by_ = nullptr;
+  std::string program_;
+  std::string netlist_out_, waves_out_;
+  bool simulate_ = false;
 };
 
 }  // namespace av

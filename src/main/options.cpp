@@ -56,8 +56,18 @@ std::string usage_text() {
          "  --graphics MODE       how schematics are shown: auto, window, kitty, iterm2,\n"
          "                        sixel, text (symbols and labels), none\n"
          "  --schematic-out FILE  also draw each schematic into FILE (.png .svg .pdf .pbm)\n"
+         "  --spice-out FILE      write each finished design as a SPICE netlist (ngspice\n"
+         "                        reads it)\n"
+         "  --simulate            simulate each design with ngspice after its stability\n"
+         "                        result: output, ripple, peak current and duty cycle at\n"
+         "                        Vinmin and Vinmax, and the loop, beside the program's\n"
+         "  --waves-out FILE      the simulated waveforms as .png or .svg (implies\n"
+         "                        --simulate)\n"
          "  --help                show this text and end\n"
          "  --version             show the version and end\n"
+         "\n" +
+         report::report_usage() +
+         "                        (written when each design is complete)\n"
          "\n"
          "Catalogues and readme.doc are read from the current directory, else from the\n"
          "installed data directory; designs (.SAV) and part lists (.LST) are written to\n"
@@ -136,6 +146,25 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::str
     } else if (arg == "--schematic-out") {
       if (!take(v)) return false;
       options.schematic.out_file = v;
+    } else if (arg == "--spice-out") {
+      if (!take_file(options.spice_out)) return false;
+    } else if (arg == "--simulate") {
+      if (!no_value()) return false;
+      options.simulate = true;
+    } else if (arg == "--waves-out") {
+      if (!take_file(options.waves_out)) return false;
+      if (!options.waves_out.ends_with(".png") && !options.waves_out.ends_with(".svg")) {
+        error = "--waves-out needs a .png or .svg file name, not '" + options.waves_out + "'";
+        return false;
+      }
+      options.simulate = true;
+    } else if (report::is_report_option(arg)) {
+      if (!take(v)) return false;
+      std::string why;
+      if (!report::apply_report_option(arg, std::string(v), options.report, why)) {
+        error = std::string(arg) + " " + why;
+        return false;
+      }
     } else {
       error = "unknown option '" + std::string(argv[i]) + "'";
       return false;

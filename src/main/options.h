@@ -2,6 +2,7 @@
 #include <string>
 
 #include "display/schematics.h"
+#include "report/report_settings.h"
 
 namespace av {
 
@@ -12,6 +13,10 @@ struct Options {
   int rows = 25;           // --rows: screen height of a scripted run
   std::string printer;     // --printer, else AMPERVALE_PRINTER
   SchematicOptions schematic;
+  report::ReportSettings report;  // --report-out and the tolerance analysis's options
+  std::string spice_out;          // --spice-out: each finished design's netlist
+  bool simulate = false;          // --simulate: ngspice's figures after the stability result
+  std::string waves_out;          // --waves-out: the simulated waveforms (.png or .svg)
   bool help = false;
   bool version = false;
 };

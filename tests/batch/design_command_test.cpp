@@ -139,6 +139,13 @@ TEST(DesignCommand, CommandLinesThatAreNotUnderstoodStartNoDesign) {
        "A2345678901234567890123456789012345678901",
        "at most 40"},
       {"--topology buck --vin 7:20 --ta 0:50 --vout 5 --iout 1 --frobnicate", "--frobnicate"},
+      // The report's options.
+      {"--topology buck --vin 7:20 --ta 0:50 --vout 5 --iout 1 --report-out r.txt", "--report-out"},
+      {"--topology buck --vin 7:20 --ta 0:50 --vout 5 --iout 1 --paper a3", "--paper"},
+      {"--topology buck --vin 7:20 --ta 0:50 --vout 5 --iout 1 --samples 10", "--samples"},
+      {"--topology buck --vin 7:20 --ta 0:50 --vout 5 --iout 1 --seed -1", "--seed"},
+      {"--topology buck --vin 7:20 --ta 0:50 --vout 5 --iout 1 --tol-cout 100", "--tol-cout"},
+      {"--topology buck --vin 7:20 --ta 0:50 --vout 5 --iout 1 --esr-cold 0", "--esr-cold"},
       // Values the input column refuses: a current of 0 and below.
       {"--topology buck --vin 7:20 --ta 0:50 --vout 5 --iout -1", "--iout"},
   };

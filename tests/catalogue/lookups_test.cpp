@@ -433,6 +433,30 @@ TEST(SearchCatalogue, AFileWithoutPartsIsReported) {
   EXPECT_TRUE(f.notices.texts.empty());
 }
 
+// A line of other control characters is a record whose numbers cannot be
+// read, not an empty line: the file holds a part, unreadable, and says that
+// alone, at every look-up and in a batch run alike.
+TEST(SearchCatalogue, ALineOfControlCharactersIsAnUnreadablePartNotAnEmptyFile) {
+  const test::ScratchDir dir;
+  for (const char* text : {"\f\r\n", "\v\n", " \r\r\n", "\r\r\n# a comment\r\n"}) {
+    std::FILE* out = std::fopen((dir.path / "capgen.cmp").c_str(), "wb");
+    ASSERT_TRUE(out);
+    std::fputs(text, out);
+    std::fclose(out);
+    const std::vector<std::string> expected{
+        "Unreadable numbers in capgen.cmp line 1; part skipped."};
+    CatalogueFixture f(dir.path);
+    EXPECT_EQ(real_of(*f.catalogue.find_general_capacitor("Cin", 47e-6, "")), 47e-6);
+    EXPECT_EQ(f.notices.texts, expected) << '"' << text << '"';
+
+    test::RecordedNotices notices;
+    CatalogueFiles kept{DataPath({dir.path})};
+    Catalogue batch(kept, notices);
+    EXPECT_EQ(real_of(*batch.find_general_capacitor("Cin", 47e-6, "")), 47e-6);
+    EXPECT_EQ(notices.texts, expected) << '"' << text << '"';
+  }
+}
+
 TEST(SearchCatalogue, EditedFileIsReadAgainAtTheNextLookUp) {
   const test::ScratchDir dir;
   auto write = [&](const std::string& text) {

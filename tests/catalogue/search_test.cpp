@@ -270,6 +270,36 @@ TEST(SearchBuffer, UnreadableLinesAreReportedAndSkipped) {
   EXPECT_EQ(bad, (std::vector<int>{2, 4}));
 }
 
+// A damaged record with a zero or negative number is no part, even where
+// every limit lets it through (an upper limit passes 0 Ohm and -5 Ohm): the
+// part picked is the next record that fits, in a scan of the text and of the
+// records kept for a batch run alike.
+TEST(SearchBuffer, RecordsWithNumbersNotAboveZeroNeverFit) {
+  CatalogueQuery most;  // rc.cmp: at most 2.4 kOhm, at most 5 %
+  most.n = 2;
+  most.lower = {2400, 5};
+  most.tests = {AtMost, AtMost};
+  CatalogueQuery least = most;  // res.cmp: at least 0 Ohm, at most 5 %
+  least.lower = {0, 5};
+  least.tests = {AtLeast, AtMost};
+  for (const char* damaged :
+       {" 0 1 M\\ZERO", " -5 1 M\\NEG", " 2200 0 M\\NOTOL", " 2200 -1 M\\NEGTOL",
+        " -0 1 M\\MINUSZERO", " 0.0E+00 1 M\\ZEROEXP"}) {
+    const std::string file = std::string(damaged) + "\r\n 2200 5 M\\GOOD\r\n";
+    for (const CatalogueQuery& q : {most, least}) {
+      std::vector<int> bad;
+      const CatalogueMatch scanned = search_buffer(file, q, &bad);
+      ASSERT_TRUE(scanned.found) << damaged;
+      EXPECT_EQ(scanned.names, std::vector<std::string>{"GOOD"}) << damaged;
+      EXPECT_EQ(scanned.numbers[0], 2200) << damaged;
+      EXPECT_TRUE(bad.empty()) << damaged;
+      const CatalogueMatch kept = ParsedCatalogue(file, 2).search(q);
+      ASSERT_TRUE(kept.found) << damaged;
+      EXPECT_EQ(kept.names, std::vector<std::string>{"GOOD"}) << damaged;
+    }
+  }
+}
+
 TEST(UnreadableLinesMessage, NamesTheFileAndTheLines) {
   EXPECT_EQ(unreadable_lines_message("cap.cmp", {17}),
             "Unreadable numbers in cap.cmp line 17; part skipped.");

@@ -76,6 +76,12 @@ class FakeTopology : public power_supply {
     ++power_loss_calls;
     tj = tamax + watts * theta_ja;
   }
+  FullLoadLoss full_load_loss(double) const override {
+    FullLoadLoss loss;
+    loss.switch_w = watts;
+    loss.junction_c = tamax + watts * theta_ja;
+    return loss;
+  }
   void edit_components() override {}
 
  private:

@@ -283,7 +283,9 @@ INSTANTIATE_TEST_SUITE_P(Variants, BrokenFile, ::testing::ValuesIn(broken_design
                          [](const auto& c) { return std::string(c.param.label); });
 
 TEST(ReadDesign, FlybackOutputsOutsideOneToThreeAreRefused) {
-  for (const char* outputs : {"4", "0", "1.5", "two"}) {
+  // Counts beyond any int and NaN too: they are refused before any
+  // conversion to a whole number.
+  for (const char* outputs : {"4", "0", "1.5", "two", "4777777777777", "-1e300", "nan", "inf"}) {
     SCOPED_TRACE(outputs);
     TableBuck rig;
     LineReader f("Fly.SAV", std::string("FLYBACK\r\n") + outputs + "\r\n");

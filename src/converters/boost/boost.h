@@ -48,6 +48,7 @@ class BoostConverter : public power_supply {
   Complex loop_gain(double omega) const override;
   void check_stability() override;
   void power_loss() override;
+  FullLoadLoss full_load_loss(double vin) const override;
   void edit_components() override;
 
   // Fields in declaration order. Reals are in SI units (V, A, H, F, Ohm).

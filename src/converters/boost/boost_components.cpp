@@ -149,9 +149,11 @@ void BoostConverter::check_stability() {
 
 Complex BoostConverter::loop_gain(double omega) const { return compensated_loop_gain(loop, omega); }
 
-void BoostConverter::power_loss() {
+void BoostConverter::power_loss() { tj = full_load_loss(vinmin).junction_c; }
+
+FullLoadLoss BoostConverter::full_load_loss(double vin) const {
   const double L = get_real(*components, "L");
-  const double V = vinmin;
+  const double V = vin;
   const double d = duty_at(V);
   const double ripple = (V - kSwitchDrop) * d / (L * kSwitchingFrequency);
   const double il = ilmax / (1 - d);      // mean inductor current
@@ -167,7 +169,12 @@ void BoostConverter::power_loss() {
   }
   const double p_switching = vout * i_high * k1 + vout * i_low * k2;
 
-  tj = bf_junction_temperature(tamax, theta_ja, V, d, il, p_switching);
+  FullLoadLoss loss;
+  loss.junction_c = bf_junction_temperature(tamax, theta_ja, V, d, il, p_switching, &loss.switch_w);
+  loss.output_w = vout * ilmax;
+  // The rectifier carries the load current on average.
+  loss.diode_w = vf * ilmax;
+  return loss;
 }
 
 void BoostConverter::edit_components() {

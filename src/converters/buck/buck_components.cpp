@@ -185,10 +185,12 @@ Complex buck_loop_gain(const BuckLoop& m, double omega) {
 
 Complex buck::loop_gain(double omega) const { return buck_loop_gain(loop, omega); }
 
-void buck::power_loss() {
+void buck::power_loss() { tj = full_load_loss(vinmin).junction_c; }
+
+FullLoadLoss buck::full_load_loss(double vin) const {
   const double L = get_real(*components, "L");
   const double I = ilmax;
-  const double V = vinmin;
+  const double V = vin;
   const double vd_loss = diode_fast ? 0.096 * I + 0.658 : 0.1 * I + 0.3;
   double ipk, ival;  // switch current at turn-off and at turn-on
   if (continuous) {
@@ -215,29 +217,38 @@ void buck::power_loss() {
   // iterate until the temperature settles.
   double t = tamax;
   double t_new;
+  double p = 0, d = 0;
   for (;;) {
-    tj = t;
+    const double t_j = t;
     double a, b;
     if (chip == VR6605) {
-      a = rmax(0.477 + 0.0011 * (tj - 25), 0.155);
-      b = 0.747 - 0.0019 * (tj - 25);
+      a = rmax(0.477 + 0.0011 * (t_j - 25), 0.155);
+      b = 0.747 - 0.0019 * (t_j - 25);
     } else {
-      a = rmax(0.19 + 0.0004 * (tj - 25), 0.155);
-      b = 0.87 - 0.0032 * (tj - 25);
+      a = rmax(0.19 + 0.0004 * (t_j - 25), 0.155);
+      b = 0.87 - 0.0032 * (t_j - 25);
     }
     const double vsat = I * a + b;
-    const double d = continuous ? (vout + vd_loss) / (V - vsat + vd_loss)
-                                : ripple * L * kSwitchingFrequency / (V - vout - vsat);
+    d = continuous ? (vout + vd_loss) / (V - vsat + vd_loss)
+                   : ripple * L * kSwitchingFrequency / (V - vout - vsat);
     const double c = chip == VR6605 ? 0.013 * d + 0.0051 : 0.01285 * d + 0.0053;
     const double p_quiescent = V * c;
-    const double p = I * I * a * d + I * b * d + p_switching + p_quiescent;
+    p = I * I * a * d + I * b * d + p_switching + p_quiescent;
     t_new = p * theta_ja + tamax;
     // A temperature that cannot be computed ends the iteration like one
     // beyond 300 C instead of running on for ever.
-    if (t_new - tj <= 0.25 || t_new > 300 || !std::isfinite(t_new)) break;
+    if (t_new - t_j <= 0.25 || t_new > 300 || !std::isfinite(t_new)) break;
     t = t_new;
   }
-  tj = t_new;
+  FullLoadLoss loss;
+  loss.junction_c = t_new;
+  loss.switch_w = p;
+  loss.output_w = vout * I;
+  // The catch diode carries the load current while the switch is off; when
+  // discontinuous, what the switch's triangle of current leaves of it.
+  const double i_diode = continuous ? I * (1 - d) : rmax(I - ripple * d / 2, 0.0);
+  loss.diode_w = vd_loss * i_diode;
+  return loss;
 }
 
 void buck::edit_components() {

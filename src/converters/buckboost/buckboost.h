@@ -40,6 +40,7 @@ class BuckBoostConverter : public power_supply {
   Complex loop_gain(double omega) const override;
   void check_stability() override;
   void power_loss() override;
+  FullLoadLoss full_load_loss(double vin) const override;
   void edit_components() override;
 
   // Reals are in SI units (V, A, H, F, Ohm); vout is negative.

@@ -184,10 +184,12 @@ Complex BuckBoostConverter::loop_gain(double omega) const {
   return buckboost_loop_gain(loop, omega);
 }
 
-void BuckBoostConverter::power_loss() {
+void BuckBoostConverter::power_loss() { tj = full_load_loss(vinmin).junction_c; }
+
+FullLoadLoss BuckBoostConverter::full_load_loss(double vin) const {
   const double f = kSwitchingFrequency;
   const double L = get_real(*components, "L");
-  const double vt = vinmin - vout;  // what the switch stands off
+  const double vt = vin - vout;  // what the switch stands off
   double k1, k2, k3;
   if (fast_diode) {
     k1 = 0.00807;
@@ -202,8 +204,8 @@ void BuckBoostConverter::power_loss() {
   double vsw = kSwitchDrop;
   double vd = vf;
   double t_new = t;
+  double p = 0, d = 0;
   for (;;) {
-    tj = t;
     double a, b;
     if (chip == VR6605) {
       a = rmax(0.477 + 0.0011 * (t - 25), 0.155);
@@ -215,14 +217,14 @@ void BuckBoostConverter::power_loss() {
     // The switch and diode drops depend on the switch current they set:
     // iterate until the switch drop settles. A drop that cannot be computed
     // ends the iteration.
-    double d = 0, isw = 0;
+    double isw = 0;
     for (int pass = 0; pass < 1000; ++pass) {
       if (continuous_mode) {
-        d = (vd - vout) / (vinmin - vsw - vout + vd);
+        d = (vd - vout) / (vin - vsw - vout + vd);
         isw = ilmax / (1 - d);
       } else {
-        d = std::sqrt(2 * L * ilmax * (vd - vout) * f) / (vinmin - vsw);
-        isw = (vinmin - vsw) * d / (f * L) / 2;
+        d = std::sqrt(2 * L * ilmax * (vd - vout) * f) / (vin - vsw);
+        isw = (vin - vsw) * d / (f * L) / 2;
       }
       vd = fast_diode ? 0.096 * isw + 0.658 : 0.1 * isw + 0.3;
       const double v_old = vsw;
@@ -235,20 +237,27 @@ void BuckBoostConverter::power_loss() {
       i_high = isw + di / 2;
       i_low = isw - di / 2;
     } else {
-      i_high = (vinmin - vsw) * d / (f * L);
+      i_high = (vin - vsw) * d / (f * L);
       i_low = 0;
     }
     const double p_switching =
         k1 * vt * i_low + k2 * ((vt - 10) * i_low) * ((vt - 10) * i_low) + k3 * vt * i_high;
     const double iq = chip == VR6605 ? 0.013 * d + 0.0051 : 0.01285 * d + 0.0053;
-    const double p = isw * b * d + isw * isw * a * d + p_switching + vinmin * iq;
+    p = isw * b * d + isw * isw * a * d + p_switching + vin * iq;
     t_new = p * theta_ja + tamax;
     // A temperature that cannot be computed ends the iteration like one
     // beyond 300 C instead of running on for ever.
-    if (std::fabs(t_new - tj) <= 0.25 || t_new > 300 || !std::isfinite(t_new)) break;
+    if (std::fabs(t_new - t) <= 0.25 || t_new > 300 || !std::isfinite(t_new)) break;
     t = t_new;
   }
-  tj = t_new;
+  FullLoadLoss loss;
+  loss.junction_c = t_new;
+  loss.switch_w = p;
+  loss.output_w = vout_magnitude() * ilmax;
+  // The rectifier carries the load current on average, at the drop of the
+  // inductor current it last took.
+  loss.diode_w = vd * ilmax;
+  return loss;
 }
 
 void BuckBoostConverter::edit_components() {

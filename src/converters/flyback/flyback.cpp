@@ -108,8 +108,8 @@ void FlybackConverter::reflect() {
   vrefl = vs1() / n[0];
 }
 
-double FlybackConverter::continuous_duty() const {
-  return vs1() / ((vinmin - kFlybackSwitchDrop) * n[0] + vs1());
+double FlybackConverter::continuous_duty(double vin) const {
+  return vs1() / ((vin - kFlybackSwitchDrop) * n[0] + vs1());
 }
 
 double FlybackConverter::discontinuous_duty() const {

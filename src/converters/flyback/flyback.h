@@ -62,6 +62,7 @@ class FlybackConverter : public power_supply {
   Complex loop_gain(double omega) const override;
   void check_stability() override;
   void power_loss() override;
+  FullLoadLoss full_load_loss(double vin) const override;
   void edit_components() override;
 
   // --- the steps of the transformer design ---
@@ -72,7 +73,9 @@ class FlybackConverter : public power_supply {
   // Ieq and Vrefl from the turns ratios.
   void reflect();
   // Duty cycle at Vinmin in continuous conduction.
-  double continuous_duty() const;
+  double continuous_duty() const { return continuous_duty(vinmin); }
+  // ... and at input `vin`.
+  double continuous_duty(double vin) const;
   // ... and in discontinuous conduction.
   double discontinuous_duty() const;
   // The automatic continuous design with the ramp-centre current limit

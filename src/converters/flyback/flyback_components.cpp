@@ -321,15 +321,26 @@ Complex FlybackConverter::loop_gain(double omega) const {
   return compensated_loop_gain(loop, omega);
 }
 
-void FlybackConverter::power_loss() {
+void FlybackConverter::power_loss() { tj = full_load_loss(vinmin).junction_c; }
+
+FullLoadLoss FlybackConverter::full_load_loss(double vin) const {
   const double lpt = transformer_lp();
-  const double d = continuous_duty();
+  const double d = continuous_duty(vin);
   const double iav = ieq / (1 - d);  // mean primary current while the switch is on
   // The switch stands off the input, the reflected output and the leakage
   // spike.
   const double vsw = kSwitchVoltageSlope * std::sqrt(0.01 * iav * lpt) + vinmax + vout[0] / n[0];
   const double p_switching = (0.001 * vsw + (vsw - 35) * (vsw - 35) * 2.34e-5) * iav;
-  tj = bf_junction_temperature(tamax, theta_ja, vinmin, d, iav, p_switching);
+  FullLoadLoss loss;
+  loss.junction_c =
+      bf_junction_temperature(tamax, theta_ja, vin, d, iav, p_switching, &loss.switch_w);
+  // Each rectifier carries its output's load current on average.
+  for (int i = 0; i < outputs; ++i) {
+    loss.output_w += std::fabs(vout[i]) * ilmax[i];
+    loss.diode_w += vf[i] * ilmax[i];
+  }
+  if (snubber_needed()) loss.clamp_w = p_rs;
+  return loss;
 }
 
 void FlybackConverter::edit_components() {

@@ -1,0 +1,70 @@
+#include "batch/simulation_report.h"
+
+#include <string>
+
+namespace av::batch {
+
+std::string simulation_text(const spice::Simulation& s) {
+  std::string t = "\nSimulation\n----------\n";
+  for (const std::string& l : spice::simulation_lines(s)) t += l + "\n";
+  return t;
+}
+
+std::string simulation_failure(const spice::Simulation& s) {
+  if (!s.available) return s.error;
+  for (const spice::TransientResult& t : s.transients)
+    if (!t.ok) return "the simulation at Vin = " + std::to_string(t.vin) + " V failed: " + t.error;
+  return "";
+}
+
+namespace {
+
+nlohmann::json figure(double simulated, double program) {
+  return {{"simulated", simulated},
+          {"program", program},
+          {"difference_percent", spice::percent_difference(simulated, program)}};
+}
+
+}  // namespace
+
+nlohmann::json simulation_json(const spice::Simulation& s) {
+  nlohmann::json j;
+  j["available"] = s.available;
+  j["error"] = s.available ? nlohmann::json(nullptr) : nlohmann::json(s.error);
+  j["transients"] = nlohmann::json::array();
+  for (const spice::TransientResult& t : s.transients) {
+    nlohmann::json r;
+    r["vin"] = t.vin;
+    r["ok"] = t.ok;
+    if (!t.ok) {
+      r["error"] = t.error;
+    } else {
+      r["settled"] = t.settled;
+      r["vout_avg_v"] = figure(t.vout_avg, t.program.vout);
+      r["ripple_pp_v"] = figure(t.ripple_pp, t.program.ripple);
+      r["peak_switch_current_a"] = figure(t.ipeak, t.program.ipeak);
+      r["duty_cycle"] = figure(t.duty, t.program.duty);
+    }
+    j["transients"].push_back(r);
+  }
+  if (s.available) {
+    nlohmann::json l;
+    l["vin"] = s.loop.vin;
+    l["measured"] = s.loop.measured;
+    if (s.loop.measured) {
+      l["crossover_hz"] = figure(s.loop.crossover_hz, s.program_crossover_hz);
+      l["phase_margin_deg"] = figure(s.loop.phase_margin_deg, s.program_phase_margin_deg);
+    } else {
+      l["error"] = s.loop.error;
+    }
+    l["points"] = nlohmann::json::array();
+    for (const auto& p : s.loop.points)
+      l["points"].push_back({{"f_hz", p.f}, {"gain_db", p.gain_db}, {"phase_deg", p.phase_deg}});
+    j["loop"] = l;
+  } else {
+    j["loop"] = nullptr;
+  }
+  return j;
+}
+
+}  // namespace av::batch

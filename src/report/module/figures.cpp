@@ -1,0 +1,408 @@
+#include "report/module/figures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pictures/module/cairo_picture.h"
+#include "pictures/picture_module.h"
+#include "report/module/numbers.h"
+#include "report/module/text.h"
+
+namespace av::report {
+
+namespace {
+
+constexpr TextStyle kTick{7.5};
+constexpr TextStyle kTitle{8};
+constexpr TextStyle kMark{8, true};
+
+struct Rgb {
+  double r, g, b;
+};
+constexpr Rgb kInk{0, 0, 0};
+constexpr Rgb kGridMajor{0.72, 0.72, 0.72};
+constexpr Rgb kGridMinor{0.88, 0.88, 0.88};
+constexpr Rgb kCurve{0.06, 0.30, 0.62};
+constexpr Rgb kPhaseCurve{0.55, 0.20, 0.60};
+constexpr Rgb kMarkColour{0.80, 0.10, 0.10};
+constexpr Rgb kWarnColour{0.85, 0.50, 0.00};
+constexpr Rgb kBars{0.45, 0.60, 0.80};
+
+void set(cairo_t* cr, Rgb c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
+
+void line(cairo_t* cr, double x1, double y1, double x2, double y2, double width, Rgb c,
+          bool dashed = false) {
+  cairo_save(cr);
+  set(cr, c);
+  cairo_set_line_width(cr, width);
+  if (dashed) {
+    const double dash[] = {3, 2};
+    cairo_set_dash(cr, dash, 2, 0);
+  }
+  cairo_move_to(cr, x1, y1);
+  cairo_line_to(cr, x2, y2);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+// A text on a white ground, so that grid lines and curves do not run through
+// it.
+void label_on_white(cairo_t* cr, const TextBlock& t, double x, double y, Rgb c) {
+  cairo_save(cr);
+  cairo_rectangle(cr, x - 2, y - 1, t.width() + 4, t.height() + 2);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+  cairo_fill(cr);
+  set(cr, c);
+  t.paint(cr, x, y);
+  cairo_restore(cr);
+}
+
+// A linear or logarithmic axis mapped onto [from, to] of the page.
+struct Scale {
+  double low = 0, high = 1;
+  double from = 0, to = 1;
+  bool log = false;
+  double at(double v) const {
+    const double a = log ? std::log10(low) : low;
+    const double b = log ? std::log10(high) : high;
+    const double u = log ? std::log10(v) : v;
+    return from + (u - a) / (b - a) * (to - from);
+  }
+};
+
+struct Ticks {
+  double low, high, step;
+};
+
+// Ticks of `step` covering [low, high], the ends rounded out to a tick.
+Ticks round_out(double low, double high, double step) {
+  Ticks t{std::floor(low / step + 1e-9) * step, std::ceil(high / step - 1e-9) * step, step};
+  if (t.high - t.low < step / 2) {
+    t.low -= step;
+    t.high += step;
+  }
+  return t;
+}
+
+std::string degrees_text(double v, double step) {
+  return fixed_text(v, step < 1 ? 1 : 0) + "\u00b0";
+}
+std::string db_text(double v, double step) { return fixed_text(v, step < 1 ? 1 : 0); }
+
+// The widest of the tick labels of an axis.
+template <typename Format>
+double widest_tick(cairo_t* cr, const Ticks& t, Format format) {
+  double widest = 0;
+  for (double v = t.low; v <= t.high + t.step / 1000; v += t.step)
+    widest = std::max(widest, TextBlock(cr, format(v, t.step), kTick).width());
+  return widest;
+}
+
+// A pane's value grid and tick labels along its left side.
+template <typename Format>
+void value_axis(cairo_t* cr, const Box& pane, const Scale& y, const Ticks& t, Format format) {
+  for (double v = t.low; v <= t.high + t.step / 1000; v += t.step) {
+    const double py = y.at(v);
+    line(cr, pane.x, py, pane.x + pane.width, py, 0.4, kGridMajor);
+    TextBlock label(cr, format(v, t.step), kTick);
+    set(cr, kInk);
+    label.paint(cr, pane.x - 4 - label.width(), py - label.height() / 2);
+  }
+}
+
+// The decade grid lines (and the lighter lines of 2..9 within each) of a
+// log-frequency axis.
+void frequency_grid(cairo_t* cr, const Box& pane, const Scale& x) {
+  const int first = static_cast<int>(std::floor(std::log10(x.low)));
+  const int last = static_cast<int>(std::ceil(std::log10(x.high)));
+  for (int decade = first; decade <= last; ++decade)
+    for (int m = 1; m <= 9; ++m) {
+      const double f = m * std::pow(10.0, decade);
+      if (f < x.low * 0.9999 || f > x.high * 1.0001) continue;
+      const double px = x.at(f);
+      line(cr, px, pane.y, px, pane.y + pane.height, m == 1 ? 0.5 : 0.3,
+           m == 1 ? kGridMajor : kGridMinor);
+    }
+}
+
+void frame(cairo_t* cr, const Box& b) {
+  cairo_save(cr);
+  set(cr, kInk);
+  cairo_set_line_width(cr, 0.6);
+  cairo_rectangle(cr, b.x, b.y, b.width, b.height);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+void clip_to(cairo_t* cr, const Box& b) {
+  cairo_rectangle(cr, b.x, b.y, b.width, b.height);
+  cairo_clip(cr);
+}
+
+// The phase at `hz`, linear in log frequency between the points around it.
+std::optional<double> phase_at(const std::vector<BodePoint>& bode, double hz) {
+  for (std::size_t i = 1; i < bode.size(); ++i) {
+    const BodePoint& a = bode[i - 1];
+    const BodePoint& b = bode[i];
+    if (hz < a.hz || hz > b.hz) continue;
+    if (!(b.hz > a.hz)) return a.phase_deg;
+    const double u = (std::log10(hz) - std::log10(a.hz)) / (std::log10(b.hz) - std::log10(a.hz));
+    return a.phase_deg + u * (b.phase_deg - a.phase_deg);
+  }
+  return std::nullopt;
+}
+
+// Steps for a phase axis: multiples of 15 degrees that read as angles.
+double phase_step(double low, double high) {
+  for (const double step : {15.0, 30.0, 45.0, 90.0, 180.0})
+    if ((high - low) / step <= 6) return step;
+  return 360;
+}
+
+void arrow_head(cairo_t* cr, double x, double y, double direction) {
+  cairo_move_to(cr, x, y);
+  cairo_line_to(cr, x - 2.5, y - 4 * direction);
+  cairo_line_to(cr, x + 2.5, y - 4 * direction);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
+}  // namespace
+
+// The drawing sits inside its frame with a margin of this share of the
+// width, so that labels at the layout's edge keep clear of the frame.
+constexpr double kSchematicMargin = 0.03;
+
+double schematic_height(double width) {
+  const double inner = width * (1 - 2 * kSchematicMargin);
+  return inner * kLayoutView.height / kLayoutView.width + 2 * width * kSchematicMargin;
+}
+
+void paint_schematic_figure(cairo_t* cr, const Drawing& drawing, const Box& box) {
+  const double margin = box.width * kSchematicMargin;
+  const double inner = box.width - 2 * margin;
+  paint_schematic(cr, drawing,
+                  {kLayoutView, inner / kLayoutView.width, box.x + margin, box.y + margin}, false);
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
+  cairo_set_line_width(cr, 0.5);
+  cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+double bode_height(double width) { return std::round(width * 0.74); }
+double histogram_height(double width) { return std::round(width * 0.42); }
+
+void paint_bode(cairo_t* cr, const ReportData& report, const Box& box) {
+  std::vector<BodePoint> points;
+  for (const BodePoint& p : report.bode)
+    if (p.hz > 0 && std::isfinite(p.hz) && std::isfinite(p.magnitude_db) &&
+        std::isfinite(p.phase_deg))
+      points.push_back(p);
+  if (points.size() < 2) return;
+  std::sort(points.begin(), points.end(),
+            [](const BodePoint& a, const BodePoint& b) { return a.hz < b.hz; });
+  const double f0 = points.front().hz, f1 = std::max(points.back().hz, f0 * 1.01);
+
+  // Value ranges: the magnitude with its 0 dB line, the phase with the
+  // level the margin counts from.
+  double mag_low = 0, mag_high = 0;
+  double ph_low = points.front().phase_deg, ph_high = ph_low;
+  for (const BodePoint& p : points) {
+    mag_low = std::min(mag_low, p.magnitude_db);
+    mag_high = std::max(mag_high, p.magnitude_db);
+    ph_low = std::min(ph_low, p.phase_deg);
+    ph_high = std::max(ph_high, p.phase_deg);
+  }
+  const bool crossover_shown =
+      report.has_crossover && report.crossover_hz >= f0 && report.crossover_hz <= f1;
+  std::optional<double> phase_fc, reference;
+  if (crossover_shown) {
+    phase_fc = phase_at(points, report.crossover_hz);
+    if (phase_fc) {
+      double ref = *phase_fc - report.phase_margin_deg;
+      const double odd = 360 * std::round((ref + 180) / 360) - 180;
+      if (std::fabs(ref - odd) < 1) ref = odd;
+      reference = ref;
+      ph_low = std::min(ph_low, ref);
+      ph_high = std::max(ph_high, ref);
+    }
+  }
+  const Ticks mag = round_out(mag_low, mag_high, nice_step(mag_low, mag_high, 5));
+  const Ticks ph = round_out(ph_low, ph_high, phase_step(ph_low, ph_high));
+
+  // Room for the axis titles and tick labels around the two panes.
+  const TextBlock mag_title(cr, "Magnitude (dB)", kTitle);
+  const TextBlock ph_title(cr, "Phase (deg)", kTitle);
+  const TextBlock f_title(cr, "Frequency (Hz, log scale)", kTitle);
+  const double tick_width =
+      std::max(widest_tick(cr, mag, db_text), widest_tick(cr, ph, degrees_text));
+  const double tick_height = TextBlock(cr, "10 kHz", kTick).height();
+  const double left = box.x + mag_title.height() + 6 + tick_width + 4;
+  const double right = box.x + box.width - 22;  // half of a last decade label
+  const double top = box.y + tick_height / 2 + 2;
+  const double bottom = box.y + box.height - f_title.height() - tick_height - 8;
+  const double gap = 12;
+  const double pane_height = (bottom - top - gap) / 2;
+  const Box mag_pane{left, top, right - left, pane_height};
+  const Box ph_pane{left, top + pane_height + gap, right - left, pane_height};
+
+  const Scale x{f0, f1, left, right, true};
+  const Scale y_mag{mag.low, mag.high, mag_pane.y + mag_pane.height, mag_pane.y, false};
+  const Scale y_ph{ph.low, ph.high, ph_pane.y + ph_pane.height, ph_pane.y, false};
+
+  cairo_save(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  for (const Box* pane : {&mag_pane, &ph_pane}) frequency_grid(cr, *pane, x);
+  value_axis(cr, mag_pane, y_mag, mag, db_text);
+  value_axis(cr, ph_pane, y_ph, ph, degrees_text);
+  line(cr, mag_pane.x, y_mag.at(0), mag_pane.x + mag_pane.width, y_mag.at(0), 0.9, kInk);
+  if (reference)
+    line(cr, ph_pane.x, y_ph.at(*reference), ph_pane.x + ph_pane.width, y_ph.at(*reference), 0.9,
+         kInk);
+
+  // Decade labels under the phase pane.
+  const int first = static_cast<int>(std::ceil(std::log10(f0) - 1e-9));
+  const int last = static_cast<int>(std::floor(std::log10(f1) + 1e-9));
+  for (int decade = first; decade <= last; ++decade) {
+    const double f = std::pow(10.0, decade);
+    const TextBlock label(cr, hz_text(f, 1), kTick);
+    set(cr, kInk);
+    label.paint(cr, x.at(f) - label.width() / 2, ph_pane.y + ph_pane.height + 4);
+  }
+  set(cr, kInk);
+  f_title.paint(cr, left + (right - left - f_title.width()) / 2,
+                box.y + box.height - f_title.height());
+  mag_title.paint_upwards(cr, box.x, mag_pane.y + (mag_pane.height - mag_title.width()) / 2);
+  ph_title.paint_upwards(cr, box.x, ph_pane.y + (ph_pane.height - ph_title.width()) / 2);
+
+  // The curves.
+  for (int pane = 0; pane < 2; ++pane) {
+    cairo_save(cr);
+    clip_to(cr, pane == 0 ? mag_pane : ph_pane);
+    for (const BodePoint& p : points) {
+      const double py = pane == 0 ? y_mag.at(p.magnitude_db) : y_ph.at(p.phase_deg);
+      if (&p == &points.front())
+        cairo_move_to(cr, x.at(p.hz), py);
+      else
+        cairo_line_to(cr, x.at(p.hz), py);
+    }
+    set(cr, pane == 0 ? kCurve : kPhaseCurve);
+    cairo_set_line_width(cr, 1.3);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+  }
+
+  // The crossover on both panes, the margin on the phase pane.
+  if (crossover_shown) {
+    const double fx = x.at(report.crossover_hz);
+    for (const Box* pane : {&mag_pane, &ph_pane})
+      line(cr, fx, pane->y, fx, pane->y + pane->height, 0.9, kMarkColour, true);
+    const TextBlock fc(cr, "fc = " + hz_text(report.crossover_hz), kMark);
+    const double fc_x = fx + 4 + fc.width() + 3 <= right ? fx + 4 : fx - 4 - fc.width();
+    label_on_white(cr, fc, fc_x, mag_pane.y + 3, kMarkColour);
+    if (phase_fc && reference) {
+      const double y1 = y_ph.at(*reference), y2 = y_ph.at(*phase_fc);
+      cairo_save(cr);
+      set(cr, kMarkColour);
+      cairo_set_line_width(cr, 1.4);
+      cairo_move_to(cr, fx, y1);
+      cairo_line_to(cr, fx, y2);
+      cairo_stroke(cr);
+      if (std::fabs(y2 - y1) > 10) {
+        const double direction = y2 < y1 ? -1 : 1;
+        arrow_head(cr, fx, y2, direction);
+        arrow_head(cr, fx, y1, -direction);
+      }
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, fx, y2, 2.2, 0, 2 * 3.14159265358979);
+      cairo_fill(cr);
+      cairo_restore(cr);
+      const TextBlock pm(cr, "PM = " + fixed_text(report.phase_margin_deg, 1) + "\u00b0", kMark);
+      // Left of the line: there the phase lies above its value at the
+      // crossover, clear of the label, as the phase falls with frequency.
+      const double pm_x = fx - 6 - pm.width() - 3 >= left ? fx - 6 - pm.width() : fx + 6;
+      const double pm_y = std::clamp((y1 + y2) / 2 - pm.height() / 2, ph_pane.y + 2,
+                                     ph_pane.y + ph_pane.height - pm.height() - 2);
+      label_on_white(cr, pm, pm_x, pm_y, kMarkColour);
+    }
+  } else {
+    const TextBlock note(cr,
+                         report.has_crossover
+                             ? "fc = " + hz_text(report.crossover_hz) + " lies outside this range"
+                             : "The loop gain does not cross 0 dB",
+                         kMark);
+    label_on_white(cr, note, right - note.width() - 4, mag_pane.y + 3, kMarkColour);
+  }
+  frame(cr, mag_pane);
+  frame(cr, ph_pane);
+  cairo_restore(cr);
+}
+
+void paint_histogram(cairo_t* cr, const ToleranceAnalysis& t, const Box& box) {
+  if (t.histogram.empty() || !(t.histogram_high > t.histogram_low)) return;
+  // The axis reaches the 0 and 30 degree markers, so that the distance to
+  // them shows.
+  const double low = std::min(t.histogram_low, -5.0), high = std::max(t.histogram_high, 35.0);
+  const Ticks xt = round_out(low, high, std::max(5.0, nice_step(low, high, 10)));
+  const int most = *std::max_element(t.histogram.begin(), t.histogram.end());
+  const Ticks yt = round_out(0, std::max(1, most), std::max(1.0, nice_step(0, most, 4)));
+  const auto count_text = [](double v, double) { return fixed_text(v, 0); };
+
+  const TextBlock x_title(cr, "Phase margin (deg)", kTitle);
+  const TextBlock y_title(cr, "Samples", kTitle);
+  const double tick_height = TextBlock(cr, "0", kTick).height();
+  const double left = box.x + y_title.height() + 6 + widest_tick(cr, yt, count_text) + 4;
+  const double right = box.x + box.width - 12;
+  const double top = box.y + tick_height / 2 + 2;
+  const double bottom = box.y + box.height - x_title.height() - tick_height - 8;
+  const Box pane{left, top, right - left, bottom - top};
+  const Scale x{xt.low, xt.high, left, right, false};
+  const Scale y{yt.low, yt.high, bottom, top, false};
+
+  cairo_save(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  value_axis(cr, pane, y, yt, count_text);
+  for (double v = xt.low; v <= xt.high + xt.step / 1000; v += xt.step) {
+    const TextBlock label(cr, degrees_text(v, xt.step), kTick);
+    set(cr, kInk);
+    label.paint(cr, x.at(v) - label.width() / 2, bottom + 4);
+    line(cr, x.at(v), bottom, x.at(v), bottom + 2, 0.6, kInk);
+  }
+  set(cr, kInk);
+  x_title.paint(cr, left + (right - left - x_title.width()) / 2,
+                box.y + box.height - x_title.height());
+  y_title.paint_upwards(cr, box.x, top + (bottom - top - y_title.width()) / 2);
+
+  const double bin = (t.histogram_high - t.histogram_low) / static_cast<double>(t.histogram.size());
+  for (std::size_t i = 0; i < t.histogram.size(); ++i) {
+    if (t.histogram[i] <= 0) continue;
+    const double a = x.at(t.histogram_low + static_cast<double>(i) * bin);
+    const double b = x.at(t.histogram_low + static_cast<double>(i + 1) * bin);
+    cairo_rectangle(cr, a, y.at(t.histogram[i]), b - a, bottom - y.at(t.histogram[i]));
+  }
+  set(cr, kBars);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgb(cr, 0.25, 0.38, 0.58);
+  cairo_set_line_width(cr, 0.4);
+  cairo_stroke(cr);
+
+  // The markers: 30 degrees labelled on the first row, 0 degrees on the
+  // second, so that their labels never meet.
+  const TextBlock m30(cr, "30\u00b0", kMark);
+  const TextBlock m0(cr, "0\u00b0", kMark);
+  const double x30 = x.at(30), x0 = x.at(0);
+  line(cr, x30, top, x30, bottom, 1, kWarnColour, true);
+  line(cr, x0, top, x0, bottom, 1, kMarkColour, true);
+  label_on_white(cr, m30, x30 + 3, top + 3, kWarnColour);
+  label_on_white(cr, m0, x0 + 3, top + 5 + m30.height(), kMarkColour);
+  frame(cr, pane);
+  cairo_restore(cr);
+}
+
+}  // namespace av::report

@@ -1,0 +1,32 @@
+#pragma once
+// The report's figures, painted with cairo into a box of the current user
+// space: the same painting on a PDF page and in an inline SVG.
+#include <cairo.h>
+
+#include "report/report.h"
+
+namespace av::report {
+
+struct Box {
+  double x = 0, y = 0, width = 0, height = 0;
+};
+
+// The schematic's layout view in its proportions, `width` wide.
+double schematic_height(double width);
+// The drawing's layout view filling the box, framed.
+void paint_schematic_figure(cairo_t* cr, const Drawing& drawing, const Box& box);
+
+// The loop gain: magnitude (dB, with its 0 dB line) over phase (degrees),
+// one log-frequency axis from the first to the last point with decade
+// grid lines, the crossover marked on both panes and labelled with its
+// frequency, the phase margin marked from the -180 degree line (or the
+// level the design's margin counts from) and labelled in degrees.
+void paint_bode(cairo_t* cr, const ReportData& report, const Box& box);
+// The phase-margin histogram with its 30 and 0 degree markers.
+void paint_histogram(cairo_t* cr, const ToleranceAnalysis& tolerance, const Box& box);
+
+// The figures' sizes for a given width.
+double bode_height(double width);
+double histogram_height(double width);
+
+}  // namespace av::report

@@ -1,0 +1,22 @@
+#pragma once
+// Numbers as the report's figures and tables show them.
+#include <string>
+
+namespace av::report {
+
+// A frequency with the prefix that keeps it between 1 and 1000 (Hz, kHz,
+// MHz) and `significant` figures, trailing zeros of the fraction dropped:
+// "10 Hz", "1 kHz", "12.35 kHz".
+std::string hz_text(double hz, int significant = 4);
+// A value with `decimals` decimals, "-0" shown as "0".
+std::string fixed_text(double value, int decimals);
+// A share 0..1 as a percentage with one decimal: "1.5 %".
+std::string percent_text(double share);
+// A power in watts with three significant figures, in mW below 1 W.
+std::string watt_text(double w);
+
+// Steps of 1, 2 or 5 times a power of ten that divide [low, high] into
+// about `count` parts.
+double nice_step(double low, double high, int count);
+
+}  // namespace av::report

@@ -1,0 +1,114 @@
+#pragma once
+// The design report: one page set (PDF) or one self-contained HTML page
+// with everything a reviewer asks for — the inputs, the limit values, the
+// parts, the schematic, the loop's Bode plot with its margins, how the
+// margins hold over the parts' tolerances, the losses, the thermal result
+// and the notices. `ReportData` is the whole content, worked out by the
+// design core (report_analysis.h); the painting (cairo, Pango) is done by
+// the module ampervale-report.so, loaded when a report is first written, so
+// that the program starts without the graphics libraries.
+#include <string>
+#include <vector>
+
+#include "schematic/drawing.h"
+
+namespace av::report {
+
+// A table as it is printed: a heading row and rows of cells, all text.
+struct Table {
+  std::vector<std::string> header;
+  std::vector<std::vector<std::string>> rows;
+};
+
+// One frequency of the loop gain.
+struct BodePoint {
+  double hz = 0;
+  double magnitude_db = 0;
+  double phase_deg = 0;  // of the loop gain, unwrapped, continuous in frequency
+};
+
+// Median and the 1st and 99th percentiles of a sampled figure.
+struct Spread {
+  double median = 0, p1 = 0, p99 = 0;
+};
+
+// The tolerance analysis: a Monte Carlo run over the parts' tolerances.
+struct ToleranceAnalysis {
+  bool run = false;  // false: not run (no loop to analyse); `why_not` says why
+  std::string why_not;
+  int samples = 0;  // asked for
+  int valid = 0;    // samples whose loop had a crossover (the rest are unstable or
+                    // below 1 Hz, and count as margin below 0)
+  unsigned long long seed = 0;
+  Table tolerances;  // the tolerances used: part, quantity, nominal, range, source
+  Spread crossover_hz, phase_margin_deg;
+  double share_below_30 = 0, share_below_0 = 0;  // of all samples, 0..1
+  // Of all samples, 0..1: those the design's own check would call unstable
+  // (no crossover, a crossover at or above 17 kHz, or a margin of 0 or less).
+  double share_unstable = 0;
+  bool has_vout = false;  // an adjustable output: the spread from the divider
+  Spread vout;
+  double vout_nominal = 0;
+  // The phase-margin histogram: counts of equal bins from `low` to `high`.
+  double histogram_low = 0, histogram_high = 0;
+  std::vector<int> histogram;
+};
+
+// The losses at full load at one input voltage.
+struct LossPoint {
+  double vin = 0;
+  double output_w = 0;
+  double switch_w = 0;    // the regulator's switch, from the thermal check's model
+  double diode_w = 0;     // the rectifier diode(s)
+  double clamp_w = 0;     // the flyback's clamp resistor, when fitted
+  double junction_c = 0;  // the regulator's junction at this loss (thermal model)
+  double efficiency = 0;  // output / (output + the losses above), 0..1
+};
+
+struct ReportData {
+  std::string title;    // "Buck converter"
+  std::string chip;     // "VR6610T-5"
+  std::string package;  // "TO-220"
+  std::string date;     // "2026-12-21"
+  std::string program;  // "AMPERVALE 1.0.0"
+
+  Table inputs, limits, parts;  // parts: part, value, ratings, part number, maker
+
+  Drawing schematic;  // the same drawing as the screen and the printer
+
+  // The loop: from 10 Hz to half the switching frequency, from the
+  // converter's own loop_gain; the marks are the design's stability rows.
+  bool loop_checked = false;
+  std::string loop_text;  // the stability result as the design states it
+  std::vector<BodePoint> bode;
+  double crossover_hz = 0, phase_margin_deg = 0;
+  bool has_crossover = false;
+
+  ToleranceAnalysis tolerance;
+
+  std::vector<LossPoint> losses;             // at Vinmin and Vinmax
+  std::vector<std::string> losses_left_out;  // what the estimate does not count
+
+  std::vector<std::string> thermal;  // the thermal result's lines; empty: not checked
+  std::vector<std::string> notices;  // what the design told the engineer
+};
+
+enum class Paper { A4, Letter };
+
+// The module's entry point, by this name, for this version of the report.
+inline constexpr int kReportModuleVersion = 1;
+inline constexpr const char* kReportModuleEntry = "ampervale_report_module";
+inline constexpr const char* kReportModuleFile = "ampervale-report.so";
+struct ReportModule {
+  // Writes a .pdf (vector, `paper` size) or a .html file (one file, inline
+  // SVG, no scripts) by the ending; false with the reason.
+  bool (*write)(const ReportData& report, const std::string& path, Paper paper, std::string& error);
+};
+using ReportModuleEntry = const ReportModule* (*)(int version);
+
+// Writes the report through the module, found next to the program or in the
+// installed library directory. False with the reason when it cannot.
+bool write_report(const ReportData& report, const std::string& path, Paper paper,
+                  std::string& error);
+
+}  // namespace av::report

@@ -1,0 +1,720 @@
+#include "report/report_analysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string_view>
+#include <thread>
+
+#include "base/numbers.h"
+#include "converters/family.h"
+#include "converters/flyback/flyback.h"
+#include "converters/table_engineer.h"
+#include "files/design_file.h"
+#include "schematic/layouts.h"
+
+namespace av::report {
+
+namespace {
+
+// The constants of the stability check (stability.cpp), so that a point of
+// the plot at the crossover is the very frequency the check found.
+constexpr double kTwoPi = 6.28318530718;
+constexpr double kDegreesPerRadian = 57.2957795131;
+constexpr double kMaxCrossover = 17000;  // Hz: a stable loop crosses below this
+constexpr double kLowestHz = 10;
+constexpr double kRefineDegrees = 20;  // most phase change between two points
+constexpr int kRefineDepth = 10;
+
+const Param* misc_row(const power_supply& design, std::string_view name) {
+  return design.misc ? design.misc->find(name) : nullptr;
+}
+
+std::string trimmed(std::string s) {
+  const auto first = s.find_first_not_of(' ');
+  const auto last = s.find_last_not_of(' ');
+  return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
+}
+
+// A value as the screen column shows it ("240.00 uH", "Continuous").
+std::string value_text(const Value* v) {
+  if (const auto* r = dynamic_cast<const RealValue*>(v))
+    return trimmed(eng_text(r->value) + r->unit);
+  if (const auto* b = dynamic_cast<const BooleanValue*>(v)) return b->text();
+  return {};
+}
+
+std::string percent_text(double pct) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", pct);
+  return std::string("±") + buf + " %";
+}
+
+std::string ratio_text(double r) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "×%.3g", r);
+  return buf;
+}
+
+// --- the loop ---
+
+BodePoint bode_point(const power_supply& design, double hz) {
+  const Complex g = design.loop_gain(hz * kTwoPi);
+  BodePoint p;
+  p.hz = hz;
+  p.magnitude_db = 20 * std::log10(complex_abs(g));
+  p.phase_deg = complex_arg(g) * kDegreesPerRadian;
+  return p;
+}
+
+// --- random numbers: the same figures for the same seed on every library ---
+
+class Random {
+ public:
+  explicit Random(unsigned long long seed) : engine_(seed) {}
+  // Uniform in [0, 1), 53 bits.
+  double uniform() { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }
+  // Standard normal cut at three standard deviations (Box-Muller, the
+  // cosine branch; a value beyond the cut is drawn again).
+  double normal3() {
+    for (;;) {
+      const double u1 = 1 - uniform();  // (0, 1]
+      const double u2 = uniform();
+      const double z = std::sqrt(-2 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+      if (std::fabs(z) <= 3) return z;
+    }
+  }
+
+ private:
+  std::mt19937_64 engine_;
+};
+
+// The ESR of an aluminium electrolytic at ambient `t` (C) over its catalogue
+// value at 20 C: exponential in the temperature, `cold` at -40 C and `hot`
+// at 105 C.
+double esr_ratio(double t, double cold, double hot) {
+  if (t <= 20) return std::exp(std::log(cold) * (20 - t) / 60);
+  return std::exp(std::log(hot) * (t - 20) / 85);
+}
+
+// One perturbed number of the design: a part's value or one of its
+// properties, by name.
+struct Perturbation {
+  enum class Kind { Tolerance, Esr };
+  Kind kind = Kind::Tolerance;
+  std::string part, property;  // property empty: the part's value
+  bool transformer = false;    // the flyback's T1, outside the component list
+  double nominal = 0;
+  double fraction = 0;  // the tolerance band, ±fraction of the nominal
+};
+
+const ComponentParam* find_part(const power_supply& design, const Perturbation& p) {
+  if (p.transformer) {
+    const auto* flyback = dynamic_cast<const FlybackConverter*>(&design);
+    return flyback ? flyback->transformer.get() : nullptr;
+  }
+  return design.components->find_component(p.part);
+}
+
+RealValue* real_of(const power_supply& design, const Perturbation& p) {
+  const ComponentParam* part = find_part(design, p);
+  if (!part) return nullptr;
+  if (p.property.empty()) return part->real();
+  for (const ValueProperty& vp : part->value_properties)
+    if (vp.name == p.property) return dynamic_cast<RealValue*>(vp.value.get());
+  return nullptr;
+}
+
+// The "Tolerance" property of a resistor in per cent, or `fallback`.
+double resistor_tolerance(const ComponentParam* part, std::optional<double> forced, double fallback,
+                          std::string& source) {
+  if (forced) {
+    source = "option";
+    return *forced;
+  }
+  if (part) {
+    for (const ValueProperty& vp : part->value_properties) {
+      if (vp.name != "Tolerance") continue;
+      if (const auto* r = dynamic_cast<const RealValue*>(vp.value.get())) {
+        source = "part's tolerance";
+        return r->value;
+      }
+    }
+  }
+  source = "default";
+  return fallback;
+}
+
+int output_count(const power_supply& design) {
+  const auto* flyback = dynamic_cast<const FlybackConverter*>(&design);
+  return flyback ? flyback->outputs : 1;
+}
+
+std::string cout_name(const power_supply& design, int i) {
+  return dynamic_cast<const FlybackConverter*>(&design) ? "Cout" + std::to_string(i + 1) : "Cout";
+}
+
+// The regulated output's nominal voltage, with its sign.
+double regulated_vout(const power_supply& design) {
+  const Param* row = design.inputs->find("Vout");
+  if (!row) row = design.inputs->find("Vout1");
+  return row && row->real() ? row->real()->value : 0;
+}
+
+// A private copy of `design` through its design file, talking to its own
+// quiet engineer.
+struct DesignCopy {
+  TableEngineer engineer;
+  Catalogue catalogue{DataPath(std::vector<std::filesystem::path>{}), engineer};
+  std::unique_ptr<power_supply> design;
+
+  bool make(const power_supply& original) {
+    LineWriter w;
+    original.save_design(w);
+    LineReader r("design copy", w.data());
+    RecalledDesign recalled = read_design(r, engineer, catalogue);
+    if (recalled.outcome != RecalledDesign::Outcome::Recalled) return false;
+    design = std::move(recalled.design);
+    return true;
+  }
+};
+
+// The loop of one sample: the perturbed values put into the copy, then its
+// own stability check.
+ToleranceSample evaluate(DesignCopy& copy, const std::vector<RealValue*>& targets,
+                         const std::vector<double>& nominal, const double* factors,
+                         bool& unstable) {
+  for (std::size_t k = 0; k < targets.size(); ++k)
+    if (targets[k]) targets[k]->value = nominal[k] * factors[k];
+  power_supply& d = *copy.design;
+  d.crossover_freq = 0;
+  d.phase_margin = 0;
+  d.check_stability();
+  copy.engineer.clear_record();
+  ToleranceSample s;
+  const Param* row = d.misc->find("Crossover Freq");
+  s.crossover = row != nullptr && d.misc->find("Phase margin") != nullptr;
+  if (s.crossover) {
+    s.crossover_hz = d.crossover_freq;
+    s.phase_margin_deg = d.phase_margin;
+  }
+  unstable = !s.crossover || !(s.crossover_hz < kMaxCrossover) || !(s.phase_margin_deg > 0);
+  return s;
+}
+
+// Equal bins of a width of 1, 2 or 5 times a power of ten, at most 24 of
+// them, over the values; edges on multiples of the width.
+void fill_histogram(const std::vector<double>& values, ToleranceAnalysis& t) {
+  t.histogram.clear();
+  if (values.empty()) return;
+  const auto [lo_it, hi_it] = std::minmax_element(values.begin(), values.end());
+  const double lo = *lo_it, hi = *hi_it;
+  double width = 1;
+  for (double decade = 1;; decade *= 10) {
+    bool found = false;
+    for (double step : {1.0, 2.0, 5.0}) {
+      width = step * decade;
+      if ((std::ceil(hi / width) - std::floor(lo / width)) <= 24) {
+        found = true;
+        break;
+      }
+    }
+    if (found) break;
+  }
+  t.histogram_low = std::floor(lo / width) * width;
+  t.histogram_high = std::ceil(hi / width) * width;
+  if (t.histogram_high <= t.histogram_low) t.histogram_high = t.histogram_low + width;
+  const int bins = static_cast<int>(std::lround((t.histogram_high - t.histogram_low) / width));
+  t.histogram.assign(static_cast<std::size_t>(bins), 0);
+  for (double v : values) {
+    int bin = static_cast<int>(std::floor((v - t.histogram_low) / width));
+    bin = std::clamp(bin, 0, bins - 1);
+    ++t.histogram[static_cast<std::size_t>(bin)];
+  }
+}
+
+std::string package_name(int chip, int package) {
+  const bool small = chip == VR6605;
+  switch (package) {
+    case PackageK:
+      return "TO-3";
+    case PackageT:
+      return "TO-220";
+    case PackageN:
+      return small ? "N-08" : "N-16";
+    case PackageM:
+      return small ? "SO-14" : "SO-24";
+  }
+  return "?";
+}
+
+std::string title_of(const power_supply& design) {
+  const std::string& t = design.topology_name;
+  if (t == "Buck") return "Buck converter";
+  if (t == "Boost") return "Boost converter";
+  if (t == "Buck Boost") return "Buck-boost converter";
+  if (t == "Flyback") {
+    const int n = output_count(design);
+    return n == 1 ? "Flyback converter" : "Flyback converter, " + std::to_string(n) + " outputs";
+  }
+  return t + " converter";
+}
+
+Table list_table(const ParamList& list, const char* heading, bool relations) {
+  Table t;
+  t.header = {heading, "Value", "Meaning"};
+  for (const auto& p : list.items()) {
+    std::string value = value_text(p->value.get());
+    if (relations && p->relation != '=') value = std::string(1, p->relation) + " " + value;
+    t.rows.push_back({p->name, value, p->help});
+  }
+  return t;
+}
+
+// `value`: the value column's text when the part's own value is not one
+// (the regulator's package, nothing for the transformer's output count).
+void add_part_rows(Table& t, const ComponentParam& part,
+                   const std::optional<std::string>& value_instead = std::nullopt) {
+  std::string ratings;
+  for (const ValueProperty& vp : part.value_properties) {
+    if (!ratings.empty()) ratings += ", ";
+    ratings += vp.name + " " + value_text(vp.value.get());
+  }
+  const std::string value = value_instead ? *value_instead : value_text(part.value.get());
+  if (part.text_properties.empty()) {
+    t.rows.push_back({part.name, value, ratings, "", ""});
+    return;
+  }
+  // Second sources follow on rows of their own.
+  bool first = true;
+  for (const TextProperty& id : part.text_properties) {
+    if (first)
+      t.rows.push_back({part.name, value, ratings, id.name, id.text});
+    else
+      t.rows.push_back({"", "", "", id.name, id.text});
+    first = false;
+  }
+}
+
+const char* const kStabilityNotices[] = {"This supply has a unity gain < 1Hz!",
+                                         "Warning!  This circuit is unstable!",
+                                         "The loop cannot be checked with these parts."};
+
+}  // namespace
+
+// --- the loop ---
+
+bool stability_rows(const power_supply& design, double& crossover_hz, double& phase_margin_deg) {
+  const Param* c = misc_row(design, "Crossover Freq");
+  const Param* m = misc_row(design, "Phase margin");
+  if (!c || !m || !c->real() || !m->real()) return false;
+  crossover_hz = c->real()->value;
+  phase_margin_deg = m->real()->value;
+  return true;
+}
+
+std::vector<BodePoint> bode_points(const power_supply& design, int points_per_decade, double low_hz,
+                                   double high_hz, double extra_hz) {
+  std::vector<BodePoint> out;
+  if (points_per_decade < 1 || !(low_hz > 0) || !(high_hz > low_hz)) return out;
+  const double decades = std::log10(high_hz / low_hz);
+  const int steps = std::max(1, static_cast<int>(std::ceil(decades * points_per_decade - 1e-9)));
+  std::vector<double> freqs;
+  freqs.reserve(static_cast<std::size_t>(steps) + 2);
+  for (int k = 0; k < steps; ++k) freqs.push_back(low_hz * std::pow(10.0, decades * k / steps));
+  freqs.push_back(high_hz);
+  if (extra_hz > 0 && std::isfinite(extra_hz)) {
+    const auto at = std::lower_bound(freqs.begin(), freqs.end(), extra_hz);
+    if (at == freqs.end() || *at != extra_hz) freqs.insert(at, extra_hz);
+  }
+  // Unwrapped: the whole turns that keep the phase within half a turn of
+  // the point before.
+  auto unwrap = [](BodePoint p, const BodePoint& before) {
+    if (std::isfinite(p.phase_deg) && std::isfinite(before.phase_deg))
+      p.phase_deg -= 360 * std::round((p.phase_deg - before.phase_deg) / 360);
+    return p;
+  };
+  // Where the phase turns fast (a resonance of high Q), points in between,
+  // halving the interval in log frequency, so that the unwrapping follows
+  // the phase and the curve shows the resonance.
+  std::function<void(const BodePoint&, const BodePoint&, int)> refine =
+      [&](const BodePoint& a, const BodePoint& b, int depth) {
+        if (depth == 0 || !(std::fabs(b.phase_deg - a.phase_deg) > kRefineDegrees)) return;
+        const BodePoint mid = unwrap(bode_point(design, std::sqrt(a.hz * b.hz)), a);
+        refine(a, mid, depth - 1);
+        out.push_back(mid);
+        refine(mid, unwrap(b, mid), depth - 1);
+      };
+  out.reserve(freqs.size());
+  for (double hz : freqs) {
+    BodePoint p = bode_point(design, hz);
+    if (!out.empty()) {
+      const BodePoint before = out.back();
+      p = unwrap(p, before);
+      refine(before, p, kRefineDepth);
+      p = unwrap(p, out.back());
+    }
+    out.push_back(p);
+  }
+  return out;
+}
+
+std::vector<BodePoint> bode_points(const power_supply& design, int points_per_decade) {
+  double fc = 0, pm = 0;
+  const bool marked = stability_rows(design, fc, pm) && fc > 0;
+  double low = kLowestHz, high = kSwitchingFrequency / 2;
+  if (marked) {
+    low = std::min(low, fc);
+    high = std::max(high, fc);
+  }
+  return bode_points(design, points_per_decade, low, high, marked ? fc : 0);
+}
+
+// --- the tolerance analysis ---
+
+Spread spread_of(std::vector<double> values) {
+  Spread s;
+  if (values.empty()) return s;
+  std::sort(values.begin(), values.end());
+  auto quantile = [&](double q) {
+    const double pos = q * static_cast<double>(values.size() - 1);
+    const auto i = static_cast<std::size_t>(std::floor(pos));
+    if (i + 1 >= values.size()) return values.back();
+    const double frac = pos - static_cast<double>(i);
+    return values[i] + frac * (values[i + 1] - values[i]);
+  };
+  s.median = quantile(0.5);
+  s.p1 = quantile(0.01);
+  s.p99 = quantile(0.99);
+  return s;
+}
+
+ToleranceAnalysis tolerance_analysis(const power_supply& design, const ToleranceOptions& options,
+                                     std::vector<ToleranceSample>* samples_out) {
+  ToleranceAnalysis t;
+  t.samples = std::max(options.samples, 0);
+  t.seed = options.seed;
+  double fc = 0, pm = 0;
+  if (!stability_rows(design, fc, pm)) {
+    t.why_not = "The stability check found no crossover to analyse.";
+    return t;
+  }
+  if (t.samples == 0) {
+    t.why_not = "No samples were asked for.";
+    return t;
+  }
+
+  // The perturbed numbers, with the rows of the tolerance table.
+  std::vector<Perturbation> perturb;
+  t.tolerances.header = {"Part", "Quantity", "Nominal", "Range", "Source"};
+  auto source = [](bool given) { return given ? std::string("option") : std::string("default"); };
+  const ToleranceOptions defaults;
+  const double tamin = design.tamin, tamax = design.tamax;
+  const bool esr_varies = options.esr_cold_ratio != 1 || options.esr_hot_ratio != 1;
+  for (int i = 0; i < output_count(design); ++i) {
+    const std::string name = cout_name(design, i);
+    const ComponentParam* part = design.components->find_component(name);
+    if (!part) continue;
+    Perturbation c{
+        Perturbation::Kind::Tolerance, name, "", false, part->real() ? part->real()->value : 0,
+        options.cout_pct / 100};
+    perturb.push_back(c);
+    t.tolerances.rows.push_back({name, "Capacitance", value_text(part->value.get()),
+                                 percent_text(options.cout_pct),
+                                 source(options.cout_pct != defaults.cout_pct)});
+    const double esr = property_real(*part, "ESR");
+    if (esr > 0) {
+      perturb.push_back({Perturbation::Kind::Esr, name, "ESR", false, esr, 0});
+      const double at_cold = esr_ratio(tamin, options.esr_cold_ratio, options.esr_hot_ratio);
+      const double at_hot = esr_ratio(tamax, options.esr_cold_ratio, options.esr_hot_ratio);
+      char quantity[64];
+      std::snprintf(quantity, sizeof quantity, "ESR from %g C to %g C", tamin, tamax);
+      t.tolerances.rows.push_back(
+          {name, quantity, trimmed(eng_text(esr) + "Ohm"),
+           esr_varies ? ratio_text(at_cold) + " to " + ratio_text(at_hot) : "×1",
+           (options.esr_cold_ratio != defaults.esr_cold_ratio ||
+                    options.esr_hot_ratio != defaults.esr_hot_ratio
+                ? std::string("option: ")
+                : std::string("default: ")) +
+               ratio_text(options.esr_cold_ratio) + " at -40 C, " +
+               ratio_text(options.esr_hot_ratio) + " at 105 C"});
+    }
+  }
+  const auto* flyback = dynamic_cast<const FlybackConverter*>(&design);
+  if (flyback) {
+    if (flyback->transformer) {
+      const double lp = property_real(*flyback->transformer, "Lp");
+      perturb.push_back(
+          {Perturbation::Kind::Tolerance, "T1", "Lp", true, lp, options.inductance_pct / 100});
+      t.tolerances.rows.push_back({"T1", "Primary inductance Lp", trimmed(eng_text(lp) + "H"),
+                                   percent_text(options.inductance_pct),
+                                   source(options.inductance_pct != defaults.inductance_pct)});
+    }
+  } else if (const ComponentParam* l = design.components->find_component("L")) {
+    perturb.push_back({Perturbation::Kind::Tolerance, "L", "", false,
+                       l->real() ? l->real()->value : 0, options.inductance_pct / 100});
+    t.tolerances.rows.push_back({"L", "Inductance", value_text(l->value.get()),
+                                 percent_text(options.inductance_pct),
+                                 source(options.inductance_pct != defaults.inductance_pct)});
+  }
+  if (const ComponentParam* cc = design.components->find_component("Cc")) {
+    perturb.push_back({Perturbation::Kind::Tolerance, "Cc", "", false,
+                       cc->real() ? cc->real()->value : 0, options.cc_pct / 100});
+    t.tolerances.rows.push_back({"Cc", "Capacitance", value_text(cc->value.get()),
+                                 percent_text(options.cc_pct),
+                                 source(options.cc_pct != defaults.cc_pct)});
+  }
+  if (const ComponentParam* rc = design.components->find_component("Rc")) {
+    std::string why;
+    const double pct = resistor_tolerance(rc, options.rc_pct, options.rc_default_pct, why);
+    perturb.push_back({Perturbation::Kind::Tolerance, "Rc", "", false,
+                       rc->real() ? rc->real()->value : 0, pct / 100});
+    t.tolerances.rows.push_back(
+        {"Rc", "Resistance", value_text(rc->value.get()), percent_text(pct), why});
+  }
+  // The divider sets the output only; it is not part of the loop model.
+  const ComponentParam* r1 = design.components->find_component("R1");
+  const ComponentParam* r2 = design.components->find_component("R2");
+  const bool divider = design.suffix == SuffixADJ && r1 && r2 && r1->real() && r2->real();
+  std::size_t divider_at = perturb.size();
+  if (divider) {
+    for (const ComponentParam* r : {r1, r2}) {
+      std::string why;
+      const double pct =
+          resistor_tolerance(r, options.resistor_pct, options.resistor_default_pct, why);
+      perturb.push_back(
+          {Perturbation::Kind::Tolerance, r->name, "", false, r->real()->value, pct / 100});
+      t.tolerances.rows.push_back(
+          {r->name, "Resistance", value_text(r->value.get()), percent_text(pct), why});
+    }
+    t.tolerances.rows.push_back({"U1", "Feedback reference", trimmed(eng_text(kReference) + "V"),
+                                 percent_text(options.reference_pct),
+                                 source(options.reference_pct != defaults.reference_pct)});
+  }
+  t.tolerances.rows.push_back({"", "Ambient temperature", "",
+                               fixed(tamin, 1, 0) + " to " + fixed(tamax, 1, 0) + " C",
+                               "uniform over Tamin..Tamax"});
+
+  // The draws, one sample after the other from one generator: the figures
+  // do not depend on how the samples are shared among the threads.
+  const std::size_t n = static_cast<std::size_t>(t.samples);
+  const std::size_t k_count = perturb.size() + 1;  // and the reference
+  std::vector<double> factors(n * k_count, 1.0);
+  {
+    Random random(options.seed);
+    for (std::size_t s = 0; s < n; ++s) {
+      const double ambient = tamin + (tamax - tamin) * random.uniform();
+      const double esr_factor = esr_ratio(ambient, options.esr_cold_ratio, options.esr_hot_ratio);
+      double* f = &factors[s * k_count];
+      for (std::size_t k = 0; k < perturb.size(); ++k) {
+        if (perturb[k].kind == Perturbation::Kind::Esr)
+          f[k] = esr_factor;
+        else
+          f[k] = 1 + perturb[k].fraction * random.normal3() / 3;
+      }
+      f[perturb.size()] = 1 + options.reference_pct / 100 * random.normal3() / 3;
+    }
+  }
+
+  // The loop of every sample, on private copies of the design.
+  std::vector<ToleranceSample> samples(n);
+  std::vector<char> unstable(n, 0);
+  unsigned threads = options.threads > 0 ? static_cast<unsigned>(options.threads)
+                                         : std::max(1u, std::thread::hardware_concurrency());
+  threads = std::min<unsigned>(threads, 16);
+  threads = static_cast<unsigned>(std::min<std::size_t>(threads, (n + 499) / 500));
+  threads = std::max(threads, 1u);
+  std::vector<char> copied(threads, 0);
+  auto work = [&](unsigned index) {
+    DesignCopy copy;
+    if (!copy.make(design)) return;
+    std::vector<RealValue*> targets;
+    std::vector<double> nominal;
+    for (std::size_t k = 0; k < divider_at; ++k) {
+      targets.push_back(real_of(*copy.design, perturb[k]));
+      nominal.push_back(perturb[k].nominal);
+    }
+    copied[index] = 1;
+    const std::size_t begin = n * index / threads, end = n * (index + 1) / threads;
+    for (std::size_t s = begin; s < end; ++s) {
+      bool bad = false;
+      samples[s] = evaluate(copy, targets, nominal, &factors[s * k_count], bad);
+      unstable[s] = bad ? 1 : 0;
+    }
+  };
+  if (threads == 1) {
+    work(0);
+  } else {
+    std::vector<std::thread> pool;
+    for (unsigned i = 0; i < threads; ++i) pool.emplace_back(work, i);
+    for (std::thread& th : pool) th.join();
+  }
+  if (std::find(copied.begin(), copied.end(), 0) != copied.end()) {
+    t.why_not = "The design could not be copied for the analysis.";
+    return t;
+  }
+
+  // The output voltage the divider gives.
+  if (divider) {
+    t.has_vout = true;
+    const double sign = regulated_vout(design) < 0 ? -1 : 1;
+    const double r1n = perturb[divider_at].nominal, r2n = perturb[divider_at + 1].nominal;
+    t.vout_nominal = sign * kReference * (1 + r1n / r2n);
+    std::vector<double> vouts(n);
+    for (std::size_t s = 0; s < n; ++s) {
+      const double* f = &factors[s * k_count];
+      vouts[s] = sign * kReference * f[perturb.size()] *
+                 (1 + r1n * f[divider_at] / (r2n * f[divider_at + 1]));
+      samples[s].vout = vouts[s];
+    }
+    t.vout = spread_of(vouts);
+  }
+
+  std::vector<double> crossovers, margins;
+  int below_30 = 0, below_0 = 0, bad = 0;
+  for (std::size_t s = 0; s < n; ++s) {
+    const ToleranceSample& x = samples[s];
+    bad += unstable[s];
+    if (!x.crossover) {
+      ++below_30;
+      ++below_0;
+      continue;
+    }
+    crossovers.push_back(x.crossover_hz);
+    margins.push_back(x.phase_margin_deg);
+    if (x.phase_margin_deg < 30) ++below_30;
+    if (x.phase_margin_deg < 0) ++below_0;
+  }
+  t.run = true;
+  t.valid = static_cast<int>(crossovers.size());
+  t.crossover_hz = spread_of(crossovers);
+  t.phase_margin_deg = spread_of(margins);
+  t.share_below_30 = static_cast<double>(below_30) / static_cast<double>(n);
+  t.share_below_0 = static_cast<double>(below_0) / static_cast<double>(n);
+  t.share_unstable = static_cast<double>(bad) / static_cast<double>(n);
+  fill_histogram(margins, t);
+  if (samples_out) *samples_out = std::move(samples);
+  return t;
+}
+
+// --- the losses ---
+
+std::vector<LossPoint> full_load_losses(const power_supply& design) {
+  std::vector<LossPoint> out;
+  for (double vin : {design.vinmin, design.vinmax}) {
+    const FullLoadLoss l = design.full_load_loss(vin);
+    LossPoint p;
+    p.vin = vin;
+    p.output_w = l.output_w;
+    p.switch_w = l.switch_w;
+    p.diode_w = l.diode_w;
+    p.clamp_w = l.clamp_w;
+    p.junction_c = l.junction_c;
+    const double input = l.output_w + l.switch_w + l.diode_w + l.clamp_w;
+    p.efficiency = input > 0 && std::isfinite(input) ? l.output_w / input : 0;
+    out.push_back(p);
+  }
+  return out;
+}
+
+std::vector<std::string> losses_left_out(const power_supply& design) {
+  const bool flyback = dynamic_cast<const FlybackConverter*>(&design) != nullptr;
+  std::vector<std::string> out;
+  if (flyback) {
+    out.push_back("Transformer winding (copper) and core losses");
+    out.push_back("The clamp's capacitor Cs and diode Ds, and leakage energy beyond the clamp");
+  } else {
+    out.push_back("Inductor winding (copper) and core losses");
+  }
+  out.push_back("Ripple-current losses in the ESR of the input and output capacitors");
+  out.push_back(
+      "The rectifiers' own reverse-recovery and capacitance losses (the regulator's switching "
+      "terms count only their effect on the switch)");
+  if (design.suffix == SuffixADJ) out.push_back("The feedback divider's current");
+  out.push_back("Resistance of the wiring, the board's copper and the connectors");
+  return out;
+}
+
+// --- the report ---
+
+ReportData build_report_data(power_supply& design, const std::vector<std::string>& notices,
+                             const ReportOptions& options) {
+  ReportData r;
+  r.title = title_of(design);
+  r.chip = design.get_chip_name();
+  r.package = package_name(design.chip, design.package);
+  r.date = options.date;
+  r.program = options.program;
+
+  r.inputs = list_table(*design.inputs, "Input", false);
+  r.limits = list_table(*design.limits, "Limit", true);
+  r.parts.header = {"Part", "Value", "Ratings", "Part number", "Maker"};
+  for (const auto& item : design.components->items())
+    if (const auto* part = dynamic_cast<const ComponentParam*>(item.get()))
+      add_part_rows(r.parts, *part);
+  if (const auto* flyback = dynamic_cast<const FlybackConverter*>(&design))
+    if (flyback->transformer) add_part_rows(r.parts, *flyback->transformer, std::string());
+  if (!design.regulator_part) design.make_regulator_part();
+  if (design.regulator_part) add_part_rows(r.parts, *design.regulator_part, r.package);
+
+  r.notices = notices;
+  draw_schematic(
+      r.schematic, [&r](std::string_view text) { r.notices.emplace_back(text); },
+      design.schematic_request());
+
+  // The loop, when its model was built by a stability check: the rows when
+  // it found a crossover, else the check's last word on it.
+  double fc = 0, pm = 0;
+  r.has_crossover = stability_rows(design, fc, pm);
+  std::string last_word;
+  for (const std::string& n : notices)
+    for (const char* s : kStabilityNotices)
+      if (n == s) last_word = n;
+  if (r.has_crossover) {
+    r.loop_checked = true;
+    r.crossover_hz = fc;
+    r.phase_margin_deg = pm;
+    const Param* c = misc_row(design, "Crossover Freq");
+    const Param* m = misc_row(design, "Phase margin");
+    r.loop_text = "Crossover Freq = " + value_text(c->value.get()) +
+                  ", Phase margin = " + value_text(m->value.get());
+  } else if (!last_word.empty() && last_word != kStabilityNotices[2]) {
+    r.loop_checked = true;
+    r.loop_text = last_word;
+  } else {
+    r.loop_text = last_word.empty() ? "The stability check was not made." : last_word;
+  }
+  if (r.loop_checked) r.bode = bode_points(design, options.bode_points_per_decade);
+
+  if (options.tolerance_analysis) {
+    r.tolerance = tolerance_analysis(design, options.tolerance);
+  } else {
+    r.tolerance.why_not = "The tolerance analysis was not asked for.";
+  }
+
+  r.losses = full_load_losses(design);
+  r.losses_left_out = losses_left_out(design);
+
+  const Param* junction = misc_row(design, "Junction Temp");
+  if (junction && junction->real()) {
+    r.thermal.push_back("Package: " + r.package);
+    char tamax[32];
+    std::snprintf(tamax, sizeof tamax, "%g", design.tamax);
+    r.thermal.push_back("Junction Temp = " + value_text(junction->value.get()) + " at Tamax " +
+                        tamax + " C");
+    r.thermal.push_back("Junction to ambient thermal resistance = " +
+                        trimmed(eng_text(design.theta_ja) + "C/W"));
+    for (const char* name : {"Sink to ambient", "Copper area"})
+      if (const Param* p = misc_row(design, name))
+        r.thermal.push_back(std::string(name) + " = " + value_text(p->value.get()));
+  } else if (options.thermal_checked) {
+    r.thermal.push_back("The design is not feasible in the " + r.package + " package.");
+  }
+  return r;
+}
+
+}  // namespace av::report

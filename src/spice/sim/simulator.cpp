@@ -1,0 +1,481 @@
+// ngspice loaded at run time through its shared-library interface, the
+// runs of one design and their measurements.
+#include "spice/sim/simulator.h"
+
+#include <dlfcn.h>
+#include <ngspice/sharedspice.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "converters/family.h"
+
+namespace av::spice {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kPeriod = 1 / kSwitchingFrequency;
+constexpr int kWindowPeriods = 20;  // the periods the figures are measured over
+constexpr int kWavePeriods = 4;     // the periods of the picture
+
+using InitFn = int (*)(SendChar*, SendStat*, ControlledExit*, SendData*, SendInitData*,
+                       BGThreadRunning*, void*);
+using CircFn = int (*)(char**);
+using CommandFn = int (*)(char*);
+using VecFn = pvector_info (*)(char*);
+
+// The library is one simulator for the whole process (it keeps its circuits
+// in globals of its own): loaded once, never unloaded, one run at a time.
+struct Library {
+  std::mutex lock;
+  bool loaded = false;
+  bool exited = false;  // the library asked to end: it cannot be used again
+  std::string path;
+  std::string error;
+  InitFn init = nullptr;
+  CircFn circ = nullptr;
+  CommandFn command = nullptr;
+  VecFn vec = nullptr;
+  std::string log;  // what the library printed during the current run
+};
+
+Library& library_state() {
+  static Library lib;
+  return lib;
+}
+
+int on_output(char* text, int, void* user) {
+  auto* lib = static_cast<Library*>(user);
+  if (text) {
+    lib->log += text;
+    lib->log += '\n';
+  }
+  return 0;
+}
+int on_status(char*, int, void*) { return 0; }
+int on_exit(int, bool, bool, int, void* user) {
+  static_cast<Library*>(user)->exited = true;
+  return 0;
+}
+int on_bg(bool, int, void*) { return 0; }
+
+bool load(Library& lib, const std::string& path) {
+  // Once loaded the library stays the process's simulator; a library that
+  // was not found may be found under another name later.
+  if (lib.loaded) return true;
+  lib.path = path;
+  lib.error.clear();
+  void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!h) {
+    lib.error = "ngspice is not installed (" + path + " not found)";
+    return false;
+  }
+  lib.init = reinterpret_cast<InitFn>(dlsym(h, "ngSpice_Init"));
+  lib.circ = reinterpret_cast<CircFn>(dlsym(h, "ngSpice_Circ"));
+  lib.command = reinterpret_cast<CommandFn>(dlsym(h, "ngSpice_Command"));
+  lib.vec = reinterpret_cast<VecFn>(dlsym(h, "ngGet_Vec_Info"));
+  if (!lib.init || !lib.circ || !lib.command || !lib.vec) {
+    lib.error = "ngspice's library " + path + " lacks its shared-library interface";
+    return false;
+  }
+  if (lib.init(on_output, on_status, on_exit, nullptr, nullptr, on_bg, &lib) != 0) {
+    lib.error = "ngspice's library " + path + " did not start";
+    return false;
+  }
+  lib.loaded = true;
+  return true;
+}
+
+int command(Library& lib, const char* c) {
+  std::string s = c;
+  return lib.command(s.data());
+}
+
+std::vector<double> vector_of(Library& lib, const std::string& name) {
+  std::string n = name;
+  pvector_info v = lib.vec(n.data());
+  std::vector<double> out;
+  if (!v || v->v_length <= 0) return out;
+  out.resize(static_cast<std::size_t>(v->v_length));
+  for (int i = 0; i < v->v_length; ++i)
+    out[static_cast<std::size_t>(i)] = v->v_realdata ? v->v_realdata[i] : v->v_compdata[i].cx_real;
+  return out;
+}
+
+// The first line of the library's log that reports an error, if any.
+std::string error_line(const std::string& log) {
+  std::size_t pos = 0;
+  while (pos < log.size()) {
+    const std::size_t end = log.find('\n', pos);
+    const std::string l = log.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    if (l.find("rror") != std::string::npos || l.find("aborted") != std::string::npos ||
+        l.find("too small") != std::string::npos) {
+      std::string s = l.rfind("stderr ", 0) == 0 ? l.substr(7) : l;
+      while (!s.empty() && (s.back() == '\r' || s.back() == ' ')) s.pop_back();
+      return s;
+    }
+    if (end == std::string::npos) break;
+    pos = end + 1;
+  }
+  return "";
+}
+
+struct Run {
+  bool ok = false;
+  std::string error;
+  std::vector<double> time, out, sw, isw, il, fb, fbx, gnd;
+};
+
+Run run_netlist(Library& lib, const std::string& text, double tstop, const Probes& p) {
+  Run r;
+  if (lib.exited) {
+    r.error = "ngspice ended itself in an earlier run";
+    return r;
+  }
+  lib.log.clear();
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t end = text.find('\n', pos);
+    lines.push_back(text.substr(pos, end - pos));
+    if (end == std::string::npos) break;
+    pos = end + 1;
+  }
+  std::vector<char*> ptrs;
+  for (std::string& l : lines) ptrs.push_back(l.data());
+  ptrs.push_back(nullptr);
+  const bool loaded = lib.circ(ptrs.data()) == 0;
+  std::string err = error_line(lib.log);
+  if (!loaded || !err.empty() || lib.exited) {
+    r.error = "ngspice did not read the netlist" + (err.empty() ? std::string() : ": " + err);
+    command(lib, "remcirc");
+    return r;
+  }
+  const int rc = command(lib, "run");
+  err = error_line(lib.log);
+  r.time = vector_of(lib, "time");
+  r.out = vector_of(lib, p.out);
+  r.sw = vector_of(lib, p.sw);
+  r.isw = vector_of(lib, p.switch_current + "#branch");
+  r.il = vector_of(lib, p.inductor_current + "#branch");
+  r.fb = vector_of(lib, p.fb);
+  r.fbx = vector_of(lib, p.fbx);
+  if (p.ground != "0") r.gnd = vector_of(lib, p.ground);
+  command(lib, "destroy all");
+  command(lib, "remcirc");
+  const std::size_t n = r.time.size();
+  if (rc != 0 || lib.exited || n < 10 || r.time.back() < tstop * (1 - 1e-6)) {
+    r.error = "the simulation did not complete";
+    if (!err.empty()) r.error += ": " + err;
+    return r;
+  }
+  if (r.out.size() != n || r.sw.size() != n || r.isw.size() != n || r.il.size() != n) {
+    r.error = "the simulation gave no waveforms to measure";
+    return r;
+  }
+  for (double v : r.out) {
+    if (!std::isfinite(v)) {
+      r.error = "the simulation did not converge (the output is no number)";
+      return r;
+    }
+  }
+  r.ok = true;
+  return r;
+}
+
+// The mean of y over [t0, t1] by the trapezoid rule.
+double mean(const std::vector<double>& t, const std::vector<double>& y, double t0, double t1) {
+  double area = 0;
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    const double a = std::max(t[i - 1], t0), b = std::min(t[i], t1);
+    if (b <= a) continue;
+    const double dt = t[i] - t[i - 1];
+    auto at = [&](double x) {
+      return dt > 0 ? y[i - 1] + (y[i] - y[i - 1]) * (x - t[i - 1]) / dt : y[i];
+    };
+    area += (at(a) + at(b)) / 2 * (b - a);
+  }
+  return t1 > t0 ? area / (t1 - t0) : 0;
+}
+
+// The switch is on: its node is on the on-state's side of halfway between
+// its on and off-state voltages.
+struct OnTest {
+  double threshold = 0;
+  bool above = true;
+};
+
+OnTest on_test(const CircuitModel& m, double vin) {
+  const double vout = std::fabs(m.outputs.front().vout);
+  switch (m.topology) {
+    case Topology::Buck:
+      return {(vin - m.switch_drop + vout) / 2, true};
+    case Topology::BuckBoost:
+      return {(vin - m.switch_drop) / 2, true};
+    case Topology::Boost:
+    case Topology::Flyback:
+      return {(m.switch_drop + vin) / 2, false};
+  }
+  return {};
+}
+
+TransientResult measure(const Run& r, const CircuitModel& m, double vin, double tstop) {
+  TransientResult res;
+  res.vin = vin;
+  const double t1 = tstop, t0 = tstop - kWindowPeriods * kPeriod;
+  const double sign = m.outputs.front().vout < 0 ? -1 : 1;
+  res.vout_avg = mean(r.time, r.out, t0, t1);
+  const double first = mean(r.time, r.out, t0, (t0 + t1) / 2);
+  const double second = mean(r.time, r.out, (t0 + t1) / 2, t1);
+  res.settled = std::fabs(first - second) <= 0.002 * std::fabs(res.vout_avg);
+  (void)sign;
+  // Each period's peak to peak, and the switch's largest current.
+  double pp_sum = 0;
+  std::vector<double> lo(kWindowPeriods, 1e300), hi(kWindowPeriods, -1e300);
+  const OnTest on = on_test(m, vin);
+  double on_time = 0;
+  for (std::size_t i = 0; i < r.time.size(); ++i) {
+    const double t = r.time[i];
+    if (t < t0) continue;
+    const int k = std::min(kWindowPeriods - 1, static_cast<int>((t - t0) / kPeriod));
+    lo[static_cast<std::size_t>(k)] = std::min(lo[static_cast<std::size_t>(k)], r.out[i]);
+    hi[static_cast<std::size_t>(k)] = std::max(hi[static_cast<std::size_t>(k)], r.out[i]);
+    if (i > 0 && r.time[i - 1] >= t0) {
+      const double mid = (r.sw[i] + r.sw[i - 1]) / 2;
+      const bool is_on = on.above ? mid > on.threshold : mid < on.threshold;
+      if (is_on) on_time += t - r.time[i - 1];
+      // The switch's current while it is on is the inductor's (the
+      // primary's); the nanosecond spikes of charging the rectifier's
+      // capacitance through the ideal switch are left out.
+      if (is_on && on.above == (r.sw[i] > on.threshold) && on.above == (r.sw[i - 1] > on.threshold))
+        res.ipeak = std::max(res.ipeak, r.il[i]);
+    }
+  }
+  // The ripple as an oscilloscope limited to 4 MHz shows it: the output
+  // averaged over 250 ns, which leaves out the nanosecond spikes of the
+  // ideal switch charging the rectifier's capacitance through the ESR.
+  std::fill(lo.begin(), lo.end(), 1e300);
+  std::fill(hi.begin(), hi.end(), -1e300);
+  constexpr double kScope = 250e-9;
+  std::vector<double> area(r.time.size(), 0);  // the integral of the output up to each sample
+  for (std::size_t i = 1; i < r.time.size(); ++i)
+    area[i] = area[i - 1] + (r.out[i] + r.out[i - 1]) / 2 * (r.time[i] - r.time[i - 1]);
+  auto integral = [&](double t) {
+    const auto it = std::upper_bound(r.time.begin(), r.time.end(), t);
+    if (it == r.time.begin()) return 0.0;
+    const auto i = static_cast<std::size_t>(it - r.time.begin() - 1);
+    return area[i] + r.out[i] * (t - r.time[i]);
+  };
+  for (double t = t0 + kScope; t <= t1; t += kScope / 10) {
+    const double v = (integral(t) - integral(t - kScope)) / kScope;
+    const auto k = static_cast<std::size_t>(
+        std::min(kWindowPeriods - 1, static_cast<int>((t - t0) / kPeriod)));
+    lo[k] = std::min(lo[k], v);
+    hi[k] = std::max(hi[k], v);
+  }
+  for (int k = 0; k < kWindowPeriods; ++k)
+    pp_sum += hi[static_cast<std::size_t>(k)] - lo[static_cast<std::size_t>(k)];
+  res.ripple_pp = pp_sum / kWindowPeriods;
+  res.duty = on_time / (t1 - t0);
+  const double w0 = tstop - kWavePeriods * kPeriod;
+  for (std::size_t i = 0; i < r.time.size(); ++i) {
+    if (r.time[i] < w0) continue;
+    res.waves.time.push_back(r.time[i] - w0);
+    res.waves.v_sw.push_back(r.sw[i]);
+    res.waves.i_l.push_back(r.il[i]);
+    res.waves.v_out.push_back(r.out[i]);
+  }
+  res.ok = true;
+  return res;
+}
+
+// The loop measurement: tones at multiples of a base frequency f0 that
+// divides the switching frequency, so one window of 1/f0 holds whole
+// periods of every tone and of the switching ripple.
+LoopResult measure_loop(Library& lib, const CircuitModel& m) {
+  LoopResult lr;
+  lr.vin = m.loop_vin > 0 ? m.loop_vin : m.vinmin;
+  const double fc = m.crossover_hz > 0 ? m.crossover_hz : 2000;
+  const int n0 = std::max(8, static_cast<int>(std::ceil(kSwitchingFrequency * 4 / fc)));
+  const double f0 = kSwitchingFrequency / n0;
+  std::vector<double> tones;
+  for (double r : {0.35, 0.5, 0.7, 1.0, 1.4, 2.0, 2.8}) {
+    const double mult = std::max(1.0, std::round(fc * r / f0));
+    const double f = mult * f0;
+    if (f > kSwitchingFrequency / 3) continue;
+    if (tones.empty() || f > tones.back() * 1.05) tones.push_back(f);
+  }
+  NetlistOptions opt = transient_options(m, lr.vin);
+  const double window = 2.0 / f0;
+  opt.tstop += window;
+  opt.injection.tones_hz = tones;
+  // Small against the modulator's range: a tone moves the Comp pin by a
+  // few per cent of its swing.
+  opt.injection.amplitude =
+      m.current_mode ? 0.004 / (m.gm * m.rc) : 0.03 * m.ramp / std::max(1.0, m.ea_gain);
+  const Probes p = probes(m);
+  const Run r = run_netlist(lib, netlist(m, opt), opt.tstop, p);
+  if (!r.ok) {
+    lr.error = r.error;
+    return lr;
+  }
+  if (r.fb.size() != r.time.size() || r.fbx.size() != r.time.size()) {
+    lr.error = "the simulation gave no feedback signals to measure";
+    return lr;
+  }
+  const double t1 = opt.tstop, t0 = t1 - window;
+  for (double f : tones) {
+    const double w = 2 * kPi * f;
+    double xr = 0, xi = 0, yr = 0, yi = 0;
+    for (std::size_t i = 1; i < r.time.size(); ++i) {
+      if (r.time[i - 1] < t0) continue;
+      const double dt = r.time[i] - r.time[i - 1];
+      const double tm = (r.time[i] + r.time[i - 1]) / 2;
+      const double g0 = r.gnd.empty() ? 0 : (r.gnd[i] + r.gnd[i - 1]) / 2;
+      const double a = (r.fb[i] + r.fb[i - 1]) / 2 - g0;
+      const double b = (r.fbx[i] + r.fbx[i - 1]) / 2 - g0;
+      xr += a * std::cos(w * tm) * dt;
+      xi -= a * std::sin(w * tm) * dt;
+      yr += b * std::cos(w * tm) * dt;
+      yi -= b * std::sin(w * tm) * dt;
+    }
+    // T = -X / Y
+    const double den = yr * yr + yi * yi;
+    const double tr = -(xr * yr + xi * yi) / den;
+    const double ti = -(xi * yr - xr * yi) / den;
+    double phase = std::atan2(ti, tr) * 180 / kPi;
+    if (phase > 0) phase -= 360;
+    lr.points.push_back({f, 20 * std::log10(std::hypot(tr, ti)), phase});
+  }
+  for (std::size_t i = 1; i < lr.points.size(); ++i) {
+    const auto& a = lr.points[i - 1];
+    const auto& b = lr.points[i];
+    if (a.gain_db >= 0 && b.gain_db < 0) {
+      const double s = a.gain_db / (a.gain_db - b.gain_db);
+      lr.crossover_hz = std::exp(std::log(a.f) + s * (std::log(b.f) - std::log(a.f)));
+      lr.phase_margin_deg = 180 + a.phase_deg + s * (b.phase_deg - a.phase_deg);
+      lr.measured = true;
+      return lr;
+    }
+  }
+  char b[120];
+  std::snprintf(b, sizeof b, "no crossover between %.0f Hz and %.0f Hz", tones.front(),
+                tones.back());
+  lr.error = b;
+  return lr;
+}
+
+}  // namespace
+
+bool Simulation::complete() const {
+  if (!available || transients.empty()) return false;
+  for (const TransientResult& t : transients)
+    if (!t.ok) return false;
+  return true;
+}
+
+std::string ngspice_library() {
+  const char* e = std::getenv("AMPERVALE_NGSPICE_LIB");
+  return e && *e ? e : "libngspice.so.0";
+}
+
+double percent_difference(double simulated, double program) {
+  return program != 0 ? 100 * (simulated - program) / std::fabs(program) : 0;
+}
+
+Simulation simulate(const CircuitModel& m, const power_supply& design, bool with_loop,
+                    const std::string& library) {
+  Simulation s;
+  s.program_crossover_hz = m.crossover_hz;
+  s.program_phase_margin_deg = m.phase_margin_deg;
+  s.title = m.title + " converter, " + m.chip_name;
+  s.primary_current = m.topology == Topology::Flyback;
+  Library& lib = library_state();
+  std::lock_guard<std::mutex> guard(lib.lock);
+  const std::string path = library.empty() ? ngspice_library() : library;
+  if (!load(lib, path)) {
+    s.error = lib.error.empty() ? "ngspice is not installed (" + path + " not found)" : lib.error;
+    return s;
+  }
+  s.available = true;
+  const Probes p = probes(m);
+  std::vector<double> vins{m.vinmin};
+  if (m.vinmax != m.vinmin) vins.push_back(m.vinmax);
+  for (double vin : vins) {
+    const NetlistOptions opt = transient_options(m, vin);
+    const Run r = run_netlist(lib, netlist(m, opt), opt.tstop, p);
+    TransientResult t;
+    if (r.ok) {
+      t = measure(r, m, vin, opt.tstop);
+    } else {
+      t.vin = vin;
+      t.error = r.error;
+    }
+    t.program = program_figures(design, m, vin);
+    s.transients.push_back(std::move(t));
+  }
+  if (with_loop) s.loop = measure_loop(lib, m);
+  return s;
+}
+
+Simulation simulate_design(const power_supply& design, const std::string& library) {
+  CircuitModel model;
+  std::string why;
+  if (!circuit_model(design, model, why)) {
+    Simulation s;
+    s.available = false;
+    s.error = "the design cannot be simulated: " + why;
+    return s;
+  }
+  return simulate(model, design, true, library);
+}
+
+std::vector<std::string> simulation_lines(const Simulation& s) {
+  std::vector<std::string> out;
+  if (!s.available) {
+    out.push_back("Simulation: " + s.error);
+    return out;
+  }
+  char b[160];
+  out.push_back("Simulated with ngspice    simulated  program   diff");
+  for (const TransientResult& t : s.transients) {
+    std::snprintf(b, sizeof b, "At Vin = %.2f V:", t.vin);
+    out.push_back(b);
+    if (!t.ok) {
+      out.push_back("  FAILED: " + t.error.substr(0, 54));
+      continue;
+    }
+    auto row = [&](const char* name, double sim, double prog, const char* unit) {
+      std::snprintf(b, sizeof b, "  %-15s %9.4g %-2s %7.4g %-2s %+6.1f%%", name, sim, unit, prog,
+                    unit, percent_difference(sim, prog));
+      out.push_back(b);
+    };
+    row("Vout average", t.vout_avg, t.program.vout, "V");
+    row("Vout ripple p-p", t.ripple_pp, t.program.ripple, "V");
+    row("Peak switch I", t.ipeak, t.program.ipeak, "A");
+    row("Duty cycle", t.duty, t.program.duty, "");
+    if (!t.settled) out.push_back("  (the output was still moving at the end of the run)");
+  }
+  std::snprintf(b, sizeof b, "Loop at Vin = %.2f V:", s.loop.vin);
+  out.push_back(b);
+  if (s.loop.measured) {
+    std::snprintf(b, sizeof b, "  %-15s %9.4g Hz %6.4g Hz %+6.1f%%", "Crossover",
+                  s.loop.crossover_hz, s.program_crossover_hz,
+                  percent_difference(s.loop.crossover_hz, s.program_crossover_hz));
+    out.push_back(b);
+    std::snprintf(b, sizeof b, "  %-15s %9.4g deg %5.4g deg", "Phase margin",
+                  s.loop.phase_margin_deg, s.program_phase_margin_deg);
+    out.push_back(b);
+  } else {
+    out.push_back("  not measured: " + s.loop.error.substr(0, 48));
+  }
+  return out;
+}
+
+}  // namespace av::spice

@@ -1,0 +1,76 @@
+#pragma once
+// The design simulated with ngspice through its shared library, loaded at
+// run time (libngspice.so.0): transients to steady state at Vinmin and
+// Vinmax with their measurements beside the program's figures, and the
+// loop measured by sines injected in the feedback path of the switching
+// circuit. Without the library every call says so and nothing else changes.
+#include <string>
+#include <vector>
+
+#include "spice/circuit.h"
+
+namespace av::spice {
+
+// Samples of a transient (time in s, volts and amperes).
+struct Waveforms {
+  std::vector<double> time, v_sw, i_l, v_out;
+};
+
+// Measurements of one transient over its last periods.
+struct TransientResult {
+  bool ok = false;
+  std::string error;  // why the simulation failed
+  double vin = 0;
+  double vout_avg = 0;     // V, the regulated output's mean
+  double ripple_pp = 0;    // V, the regulated output's ripple, the mean of each period's p-p
+  double ipeak = 0;        // A, the switch's largest current
+  double duty = 0;         // the switch's on fraction
+  bool settled = false;    // the mean of the window's first and second halves agree within 0.2 %
+  ProgramFigures program;  // the program's own figures at this input
+  Waveforms waves;         // the last periods, for the picture
+};
+
+struct LoopResult {
+  bool measured = false;
+  std::string error;  // why there is no crossover (a failed run or none in the band)
+  double vin = 0;
+  double crossover_hz = 0, phase_margin_deg = 0;
+  struct Point {
+    double f = 0, gain_db = 0, phase_deg = 0;
+  };
+  std::vector<Point> points;  // the loop gain at each injected tone
+};
+
+struct Simulation {
+  bool available = false;  // the library was loaded
+  std::string error;       // "ngspice is not installed (libngspice.so.0 not found)" ...
+  std::vector<TransientResult> transients;  // at Vinmin, then Vinmax
+  LoopResult loop;
+  double program_crossover_hz = 0, program_phase_margin_deg = 0;
+  std::string title;             // "Buck converter, VR6610T-ADJ"
+  bool primary_current = false;  // the flyback's current is the primary's
+  // True when every run completed (a run that failed is reported as such).
+  bool complete() const;
+};
+
+// The shared library's file name, AMPERVALE_NGSPICE_LIB when set (tests
+// point it at a file that does not exist), else libngspice.so.0.
+std::string ngspice_library();
+
+// Simulates the model; `library` empty takes ngspice_library(). `with_loop`
+// adds the loop measurement.
+Simulation simulate(const CircuitModel& model, const power_supply& design, bool with_loop = true,
+                    const std::string& library = "");
+
+// Simulates a finished design (its circuit_model, then simulate); a design
+// that has no circuit is reported as a simulation that could not run.
+Simulation simulate_design(const power_supply& design, const std::string& library = "");
+
+// The text box after the stability result, one line each, at most 64
+// characters wide.
+std::vector<std::string> simulation_lines(const Simulation& s);
+
+// Difference in percent of `simulated` from `program` (0 when program is 0).
+double percent_difference(double simulated, double program);
+
+}  // namespace av::spice

@@ -1,0 +1,17 @@
+#pragma once
+// The simulated waveforms as a picture, painted by the map module
+// (ampervale-map.so, cairo), loaded on first use.
+#include <string>
+
+#include "spice/sim/waves_picture.h"
+#include "spice/sim/simulator.h"
+
+namespace av::spice {
+
+// The picture of a simulation's transients that completed.
+WavesPicture waves_picture(const Simulation& s, const std::string& title, bool primary);
+
+// Writes the picture of `s` through the module; false with the reason.
+bool write_waves(const Simulation& s, const std::string& path, std::string& error);
+
+}  // namespace av::spice

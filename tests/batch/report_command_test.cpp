@@ -1,0 +1,154 @@
+// The design report from `ampervale design` for every topology, and from the
+// interactive program at the end of a design: a PDF every page of which
+// renders, an HTML page that parses, the same figures for the same seed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "batch/batch_run.h"
+#include "e2e/run_program.h"
+
+namespace av::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool have(const char* tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+int pages_rendered(const fs::path& pdf) {
+  const fs::path dir = pdf.parent_path() / "pages";
+  fs::create_directories(dir);
+  const std::string cmd =
+      "pdftoppm -png -r 20 '" + pdf.string() + "' '" + (dir / "p").string() + "' >/dev/null 2>&1";
+  if (std::system(cmd.c_str()) != 0) return -1;
+  int n = 0;
+  for (const auto& e : fs::directory_iterator(dir)) n += e.path().extension() == ".png";
+  fs::remove_all(dir);
+  return n;
+}
+
+std::string pdf_text(const fs::path& pdf) {
+  const fs::path txt = pdf.string() + ".txt";
+  std::system(("pdftotext '" + pdf.string() + "' '" + txt.string() + "' >/dev/null 2>&1").c_str());
+  return slurp(txt);
+}
+
+// The figures of the tolerance analysis as the page states them.
+std::string spreads(const std::string& text) {
+  const std::size_t at = text.find("Spreads");
+  return at == std::string::npos ? "" : text.substr(at, 300);
+}
+
+TEST(ReportCommand, EveryTopologyGivesAPdfAndAnHtmlPage) {
+  if (!have("pdftoppm") || !have("pdftotext") || !have("xmllint"))
+    GTEST_SKIP() << "poppler-utils or xmllint is not installed";
+  const struct {
+    const char* what;
+    const char* args;
+    const char* chip;
+  } cases[] = {
+      {"buck", "--topology buck --vin 7:20 --ta 0:50 --vout 5 --iout 1 --thermal T", "VR6610T-5"},
+      {"boost", "--topology boost --vin 5:8 --ta 0:50 --vout 12 --iout 0.3", "VR66"},
+      {"buck-boost", "--topology buckboost --vin 10:20 --ta 0:50 --vout -9 --iout 0.5", "VR66"},
+      {"flyback",
+       "--topology flyback --vin 18:36 --ta 0:50 --vout 12 --iout 0.2 --vout -12 "
+       "--iout 0.2",
+       "VR"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkDir dir;
+    const BatchResult pdf =
+        run_batch(dir.path, std::string("design ") + c.args + " --report-out r.pdf");
+    ASSERT_EQ(pdf.exit_code, 0) << pdf.err;
+    EXPECT_GE(pages_rendered(dir.path / "r.pdf"), 2);
+    const std::string text = pdf_text(dir.path / "r.pdf");
+    // The sections in their order.
+    std::size_t at = 0;
+    for (const char* heading : {"Inputs", "Limit values", "Parts", "Schematic", "Loop gain",
+                                "Tolerance analysis", "Losses at full load", "Notices"}) {
+      const std::size_t next = text.find(heading, at);
+      ASSERT_NE(next, std::string::npos) << heading << "\n" << text;
+      at = next;
+    }
+    EXPECT_NE(text.find(c.chip), std::string::npos);
+
+    const BatchResult html =
+        run_batch(dir.path, std::string("design ") + c.args + " --report-out r.html --format json");
+    ASSERT_EQ(html.exit_code, 0) << html.err;
+    EXPECT_NE(html.out.find("\"report\": \"r.html\""), std::string::npos) << html.out;
+    EXPECT_EQ(
+        std::system(("xmllint --html --noout '" + (dir.path / "r.html").string() + "' 2>/dev/null")
+                        .c_str()),
+        0);
+    const std::string page = slurp(dir.path / "r.html");
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    // The schematic, the Bode plot and the histogram.
+    int figures = 0;
+    for (std::size_t p = page.find("<svg"); p != std::string::npos; p = page.find("<svg", p + 1))
+      ++figures;
+    EXPECT_EQ(figures, 3);
+  }
+}
+
+TEST(ReportCommand, TheSameSeedGivesTheSameFiguresAndAnotherSeedOthers) {
+  if (!have("pdftotext")) GTEST_SKIP() << "poppler-utils is not installed";
+  WorkDir dir;
+  const std::string design = "design --topology buck --vin 7:20 --ta 0:50 --vout 5 --iout 1 ";
+  std::string figures[3];
+  const char* seeds[] = {"7", "7", "8"};
+  for (int i = 0; i < 3; ++i) {
+    const BatchResult r =
+        run_batch(dir.path, design + "--seed " + seeds[i] + " --report-out r.pdf");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    figures[i] = spreads(pdf_text(dir.path / "r.pdf"));
+    ASSERT_FALSE(figures[i].empty());
+  }
+  EXPECT_EQ(figures[0], figures[1]);
+  EXPECT_NE(figures[0], figures[2]);
+}
+
+TEST(ReportCommand, AReportThatCannotBeWrittenIsAnErrorAndTheDesignStands) {
+  WorkDir dir;
+  const BatchResult r = run_batch(dir.path,
+                                  "design --topology buck --vin 7:20 --ta 0:50 --vout 5 --iout 1 "
+                                  "--report-out no/such/dir/r.pdf --save KEPT");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("the report could not be written to no/such/dir/r.pdf"), std::string::npos)
+      << r.err;
+  EXPECT_TRUE(fs::exists(dir.path / "KEPT.SAV"));
+}
+
+// The interactive program writes the report once the design is complete,
+// with its thermal check; a recalled design kept as it is gets its loop
+// checked for the report.
+TEST(ReportCommand, TheInteractiveProgramWritesItWhenTheDesignIsComplete) {
+  if (!have("pdftotext")) GTEST_SKIP() << "poppler-utils is not installed";
+  WorkDir dir;
+  const RunResult made =
+      run_program(dir.path,
+                  "<Space> <Space> 3\n"
+                  "7<Enter> 20<Enter> 50<Enter> 0<Enter> 5<Enter> 1<Enter> <End>\n"
+                  "Y N Y T N        # standard inductor, no edits, thermal check in TO-220\n"
+                  "N Y KEEP<Enter> N # save it; no part list view\n"
+                  "N N N N\n",
+                  "--report-out new.pdf");
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  const std::string text = pdf_text(dir.path / "new.pdf");
+  EXPECT_NE(text.find("Junction Temp = 96.27 C"), std::string::npos) << text;
+  EXPECT_NE(text.find("fc = 8.894 kHz"), std::string::npos) << text;
+
+  const RunResult recalled =
+      run_program(dir.path, "<Space> <Space> O <Enter> N N N N N\n", "--report-out old.html");
+  ASSERT_EQ(recalled.exit_code, 0) << recalled.err;
+  const std::string page = slurp(dir.path / "old.html");
+  EXPECT_NE(page.find("fc = 8.894 kHz"), std::string::npos);
+  EXPECT_NE(page.find("Crossover Freq = 8.89 kHz"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace av::test

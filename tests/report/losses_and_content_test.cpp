@@ -1,0 +1,252 @@
+// The losses at full load and the content of the report of every topology.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "converters/boost/boost.h"
+#include "converters/flyback/flyback.h"
+#include "report/report_analysis.h"
+#include "report/report_rig.h"
+
+namespace av::test::report {
+
+using av::report::build_report_data;
+using av::report::full_load_losses;
+using av::report::ReportOptions;
+
+namespace {
+
+bool contains(const std::string& text, std::string_view part) {
+  return text.find(part) != std::string::npos;
+}
+
+}  // namespace
+
+// At Vinmin the loss is the thermal check's: the junction it settles at is
+// the design's "Junction Temp"; at Vinmax it is worked out anew.
+TEST(FullLoadLosses, AtVinminTheThermalChecksJunction) {
+  for (const DesignSpec& spec : every_topology()) {
+    SCOPED_TRACE(spec.name);
+    Designed d(spec);
+    ASSERT_TRUE(d.design);
+    const Param* junction = d.design->misc->find("Junction Temp");
+    ASSERT_NE(junction, nullptr);
+    const std::vector<LossPoint> losses = full_load_losses(*d.design);
+    ASSERT_EQ(losses.size(), 2u);
+    EXPECT_EQ(losses[0].vin, d.design->vinmin);
+    EXPECT_EQ(losses[1].vin, d.design->vinmax);
+    EXPECT_EQ(losses[0].junction_c, junction->real()->value);
+    EXPECT_EQ(losses[0].junction_c, d.design->tj);
+    for (const LossPoint& p : losses) {
+      EXPECT_GT(p.switch_w, 0);
+      EXPECT_GT(p.diode_w, 0);
+      // The junction sits the loss times theta_ja above Tamax, to the
+      // iteration's quarter of a degree.
+      EXPECT_NEAR(p.junction_c, d.design->tamax + p.switch_w * d.design->theta_ja, 0.3);
+      const double in = p.output_w + p.switch_w + p.diode_w + p.clamp_w;
+      EXPECT_DOUBLE_EQ(p.efficiency, p.output_w / in);
+      EXPECT_GT(p.efficiency, 0.5);
+      EXPECT_LT(p.efficiency, 1);
+    }
+    // The thermal check itself is left as it was.
+    d.design->power_loss();
+    EXPECT_EQ(d.design->tj, junction->real()->value);
+  }
+}
+
+// The boost of 12 V at 0.5 A from 5 V, worked by hand at a junction of
+// 27 C (no thermal resistance, Tamax 27 C): the regulator's resistance
+// 0.18 Ohm, drop 0.08 V, driver 0.0111 (1 + 0.125 I) A/A, quiescent
+// 7.5 mA, and its switching loss from the inductor current at turn-on and
+// turn-off; the Schottky rectifier's 0.5 V at the load current.
+TEST(FullLoadLosses, BoostByHand) {
+  Designed d(spec_named("boost 12 V"));
+  ASSERT_TRUE(d.design);
+  auto& b = dynamic_cast<BoostConverter&>(*d.design);
+  b.theta_ja = 0;
+  b.tamax = 27;
+  const double L = get_real(*b.components, "L");
+  const double vin = 5, vout = 12, iout = 0.5, vf = 0.5, f = 52000;
+  const double duty = (vout + vf - vin) / (vout + vf - 1.1);
+  const double ripple = (vin - 1.1) * duty / (L * f);
+  const double il = iout / (1 - duty);
+  const double i_on = il - ripple / 2, i_off = il + ripple / 2;
+  const double p_switching = vout * i_off * 0.002 + vout * i_on * 0.000455;
+  const double drive = std::max(0.0111 * (1 + 0.125 * il), 0.0125);
+  const double p_chip = 0.0075 * vin + il * drive * vin * duty + il * 0.08 * duty +
+                        il * il * 0.18 * duty + p_switching;
+
+  const std::vector<LossPoint> losses = full_load_losses(b);
+  ASSERT_EQ(losses[0].vin, vin);
+  EXPECT_NEAR(losses[0].switch_w, p_chip, 1e-12);
+  EXPECT_DOUBLE_EQ(losses[0].diode_w, vf * iout);
+  EXPECT_DOUBLE_EQ(losses[0].output_w, vout * iout);
+  EXPECT_DOUBLE_EQ(losses[0].junction_c, 27);
+  EXPECT_NEAR(losses[0].efficiency, 6 / (6 + p_chip + 0.25), 1e-12);
+}
+
+// The flyback's clamp resistor counts where the clamp is fitted.
+TEST(FullLoadLosses, FlybackClampWhereFitted) {
+  struct Case {
+    const char* design;
+    bool clamp;
+  };
+  for (const Case& c : {Case{"flyback 12 V, -5 V", true}, Case{"flyback 5 V", false}}) {
+    SCOPED_TRACE(c.design);
+    Designed d(spec_named(c.design));
+    ASSERT_TRUE(d.design);
+    const auto& f = dynamic_cast<const FlybackConverter&>(*d.design);
+    ASSERT_EQ(f.components->find_component("Rs") != nullptr, c.clamp);
+    for (const LossPoint& p : full_load_losses(f)) {
+      EXPECT_EQ(p.clamp_w, c.clamp ? f.p_rs : 0);
+      double rectifiers = 0, out = 0;
+      for (int i = 0; i < f.outputs; ++i) {
+        rectifiers += f.vf[i] * f.ilmax[i];
+        out += std::fabs(f.vout[i]) * f.ilmax[i];
+      }
+      EXPECT_DOUBLE_EQ(p.diode_w, rectifiers);
+      EXPECT_DOUBLE_EQ(p.output_w, out);
+    }
+  }
+}
+
+// Every section of the report of every topology, from the design's lists.
+TEST(ReportContent, EveryTopologyFillsEverySection) {
+  for (const DesignSpec& spec : every_topology()) {
+    SCOPED_TRACE(spec.name);
+    Designed d(spec);
+    ASSERT_TRUE(d.design);
+    power_supply& p = *d.design;
+    ReportOptions o;
+    o.date = "2026-12-21";
+    o.program = "AMPERVALE 3.1.0";
+    o.thermal_checked = true;
+    o.tolerance.samples = 2000;
+    const std::vector<std::string> notices = {"Note: a notice", "Another"};
+    const ReportData r = build_report_data(p, notices, o);
+
+    const std::string expected_title =
+        p.topology_name == "Buck Boost" ? "Buck-boost converter" : p.topology_name + " converter";
+    EXPECT_EQ(r.title.rfind(expected_title, 0), 0u) << r.title;
+    if (p.topology_name == "Flyback" && spec.outputs > 1) {
+      EXPECT_TRUE(contains(r.title, std::to_string(spec.outputs) + " outputs"));
+    }
+    EXPECT_EQ(r.chip, p.get_chip_name());
+    EXPECT_EQ(r.package, "TO-220");
+    EXPECT_EQ(r.date, "2026-12-21");
+    EXPECT_EQ(r.program, "AMPERVALE 3.1.0");
+
+    // The inputs and limits: one row per row of the column, with its value
+    // as the column shows it and its relation.
+    ASSERT_EQ(r.inputs.rows.size(), p.inputs->count());
+    for (std::size_t i = 0; i < r.inputs.rows.size(); ++i) {
+      EXPECT_EQ(r.inputs.rows[i][0], p.inputs->items()[i]->name);
+      EXPECT_EQ(r.inputs.rows[i].size(), r.inputs.header.size());
+    }
+    EXPECT_EQ(r.inputs.rows[0][1], trimmed_eng(get_real(*p.inputs, "Vinmin")) + "V");
+    ASSERT_EQ(r.limits.rows.size(), p.limits->count());
+    for (std::size_t i = 0; i < r.limits.rows.size(); ++i) {
+      const Param& row = *p.limits->items()[i];
+      EXPECT_EQ(r.limits.rows[i][0], row.name);
+      if (row.relation != '=') {
+        EXPECT_EQ(r.limits.rows[i][1][0], row.relation) << row.name;
+      }
+    }
+
+    // The parts: every component, the transformer of the flyback, and the
+    // regulator, each with its catalogue identity where it has one.
+    std::vector<std::string> named;
+    for (const auto& row : r.parts.rows) {
+      ASSERT_EQ(row.size(), 5u);
+      if (!row[0].empty()) named.push_back(row[0]);
+    }
+    for (const auto& item : p.components->items())
+      EXPECT_NE(std::find(named.begin(), named.end(), item->name), named.end()) << item->name;
+    EXPECT_EQ(named.back(), "U1");
+    EXPECT_EQ(r.parts.rows.back()[3], p.get_chip_name());
+    EXPECT_EQ(std::count(named.begin(), named.end(), "T1"), p.topology_name == "Flyback" ? 1 : 0);
+    for (const auto& row : r.parts.rows) {
+      if (row[0] == "Cout" || row[0] == "Cout1") {
+        EXPECT_TRUE(contains(row[2], "ESR ")) << row[2];
+        EXPECT_TRUE(contains(row[2], "Vmax ")) << row[2];
+        EXPECT_FALSE(row[3].empty());
+        EXPECT_FALSE(row[4].empty());
+      }
+    }
+
+    EXPECT_FALSE(r.schematic.ops().empty());
+
+    EXPECT_TRUE(r.loop_checked);
+    EXPECT_TRUE(r.has_crossover);
+    EXPECT_EQ(r.crossover_hz, get_real(*p.misc, "Crossover Freq"));
+    EXPECT_EQ(r.phase_margin_deg, get_real(*p.misc, "Phase margin"));
+    EXPECT_TRUE(contains(r.loop_text, "Crossover Freq = ")) << r.loop_text;
+    EXPECT_TRUE(contains(r.loop_text, "Phase margin = ")) << r.loop_text;
+    EXPECT_GT(r.bode.size(), 100u);
+
+    EXPECT_TRUE(r.tolerance.run) << r.tolerance.why_not;
+    EXPECT_EQ(r.tolerance.samples, 2000);
+    EXPECT_FALSE(r.tolerance.tolerances.rows.empty());
+    EXPECT_LE(r.tolerance.phase_margin_deg.p1, r.tolerance.phase_margin_deg.median);
+    EXPECT_LE(r.tolerance.phase_margin_deg.median, r.tolerance.phase_margin_deg.p99);
+    EXPECT_LE(r.tolerance.crossover_hz.p1, r.tolerance.crossover_hz.p99);
+    EXPECT_LT(r.tolerance.histogram_low, r.tolerance.histogram_high);
+    EXPECT_LE(r.tolerance.histogram.size(), 24u);
+
+    ASSERT_EQ(r.losses.size(), 2u);
+    EXPECT_FALSE(r.losses_left_out.empty());
+    EXPECT_TRUE(
+        contains(r.losses_left_out[0], p.topology_name == "Flyback" ? "Transformer" : "Inductor"));
+
+    ASSERT_GE(r.thermal.size(), 3u);
+    EXPECT_TRUE(contains(r.thermal[1], "Junction Temp = ")) << r.thermal[1];
+
+    ASSERT_GE(r.notices.size(), 2u);
+    EXPECT_EQ(r.notices[0], notices[0]);
+    EXPECT_EQ(r.notices[1], notices[1]);
+  }
+}
+
+// Without a thermal check nothing thermal is stated; without a stability
+// check no loop is drawn.
+TEST(ReportContent, ChecksNotMadeStateNothing) {
+  DesignSpec spec = spec_named("buck 5 V");
+  spec.thermal = false;
+  Designed d(spec);
+  ASSERT_TRUE(d.design);
+  d.design->misc->remove_named("Crossover Freq");
+  d.design->misc->remove_named("Phase margin");
+  ReportOptions o;
+  o.tolerance.samples = 100;
+  const ReportData r = build_report_data(*d.design, {}, o);
+  EXPECT_TRUE(r.thermal.empty());
+  EXPECT_FALSE(r.loop_checked);
+  EXPECT_FALSE(r.has_crossover);
+  EXPECT_TRUE(r.bode.empty());
+  EXPECT_FALSE(r.tolerance.run);
+  EXPECT_EQ(r.loop_text, "The stability check was not made.");
+  // The losses do not need the thermal check: the junction is taken at Tamax.
+  ASSERT_EQ(r.losses.size(), 2u);
+  EXPECT_EQ(r.losses[0].junction_c, d.design->tamax);
+}
+
+// An unstable loop is still drawn, with the check's word for it.
+TEST(ReportContent, UnstableLoopDrawnWithTheChecksWord) {
+  Designed d(spec_named("buck 5 V"));
+  ASSERT_TRUE(d.design);
+  d.design->misc->remove_named("Crossover Freq");
+  d.design->misc->remove_named("Phase margin");
+  ReportOptions o;
+  o.tolerance_analysis = false;
+  const ReportData r = build_report_data(*d.design, {"Warning!  This circuit is unstable!"}, o);
+  EXPECT_TRUE(r.loop_checked);
+  EXPECT_FALSE(r.has_crossover);
+  EXPECT_EQ(r.loop_text, "Warning!  This circuit is unstable!");
+  EXPECT_FALSE(r.bode.empty());
+  EXPECT_FALSE(r.tolerance.run);
+}
+
+}  // namespace av::test::report

@@ -1,0 +1,534 @@
+// The painted report: the PDF pages and the HTML page of a report built by
+// hand, read back with poppler's tools (pdfinfo, pdftoppm, pdftotext) and
+// libxml2's xmllint, as a reader's viewer would read them.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "report/report.h"
+
+namespace av::report {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Shell {
+  int status = -1;
+  std::string output;
+};
+
+Shell shell(const std::string& command) {
+  Shell r;
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return r;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    r.output.append(buffer, n);
+  r.status = ::pclose(pipe);
+  return r;
+}
+
+bool have(const std::string& tool) {
+  return shell("command -v " + tool + " >/dev/null 2>&1").status == 0;
+}
+
+std::string read_all(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The text with every run of white space taken out, so that a text wrapped
+// over lines (or cells) is still found.
+// Hyphens go too: pdftotext joins a word broken after one without it.
+std::string squashed(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (!std::isspace(static_cast<unsigned char>(c)) && c != '-') out += c;
+  return out;
+}
+
+// Every text that follows `mark` up to the next `end`, in order.
+std::vector<std::string> all_after(const std::string& text, const std::string& mark,
+                                   const std::string& end = "\"") {
+  std::vector<std::string> found;
+  for (std::size_t p = text.find(mark); p != std::string::npos; p = text.find(mark, p + 1)) {
+    const std::size_t from = p + mark.size();
+    found.push_back(text.substr(from, text.find_first_of(end, from) - from));
+  }
+  return found;
+}
+std::string after(const std::string& text, const std::string& mark, const std::string& end = "\"") {
+  const std::vector<std::string> found = all_after(text, mark, end);
+  return found.empty() ? std::string() : found.front();
+}
+
+const ReportModule& module() {
+  static const ReportModule* m = [] {
+    void* handle = ::dlopen(AV_REPORT_MODULE, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return static_cast<const ReportModule*>(nullptr);
+    auto entry = reinterpret_cast<ReportModuleEntry>(::dlsym(handle, kReportModuleEntry));
+    return entry ? entry(kReportModuleVersion) : nullptr;
+  }();
+  if (!m) ADD_FAILURE() << "cannot load " << AV_REPORT_MODULE;
+  return *m;
+}
+
+// A loop of one integrator and one pole: L(s) = K / (s (1 + s/wp)), K set
+// for a crossover at exactly 5 kHz; with the pole at 8 kHz the margin is
+// 90 - atan(5/8) = 57.995 degrees.
+constexpr double kCrossover = 5000, kPole = 8000;
+double phase_margin() { return 90 - std::atan(kCrossover / kPole) * 180 / std::numbers::pi; }
+
+std::vector<BodePoint> loop_points(double f_low, double f_high) {
+  const double k = 2 * std::numbers::pi * kCrossover * std::hypot(1.0, kCrossover / kPole);
+  std::vector<BodePoint> points;
+  for (double f = f_low; f <= f_high * 1.0001; f *= std::pow(10.0, 1.0 / 40)) {
+    const std::complex<double> s(0, 2 * std::numbers::pi * f);
+    const std::complex<double> gain = k / (s * (1.0 + s / (2 * std::numbers::pi * kPole)));
+    // Unwrapped: the phase runs from -90 towards -180 degrees.
+    points.push_back(
+        {f, 20 * std::log10(std::abs(gain)), -90 - std::atan(f / kPole) * 180 / std::numbers::pi});
+  }
+  return points;
+}
+
+// Part numbers far wider than their column, so that cells wrap.
+std::string part_number(int i) {
+  return "VRX-" + std::to_string(1000 + i) + "-EXTENDED-TEMPERATURE-TAPE-AND-REEL-" +
+         std::to_string(i % 7);
+}
+std::string notice(int i) {
+  return "Notice " + std::to_string(i) +
+         ": the output capacitor's ripple current rating is close to the ripple current at "
+         "Vinmax; a part with a higher rating keeps its life at high temperature.";
+}
+
+// A notice longer than a page.
+std::string long_notice() {
+  std::string s;
+  for (int i = 1; i <= 150; ++i) s += "Line " + std::to_string(i) + " of a long notice.\n";
+  return s;
+}
+
+// A full report: every section present, the parts and the notices too many
+// for one page.
+ReportData full_report() {
+  ReportData r;
+  r.title = "Buck converter";
+  r.chip = "VR6610T-5";
+  r.package = "TO-220";
+  r.date = "2026-12-21";
+  r.program = "AMPERVALE 3.1.0";
+  r.inputs = {{"Input", "Value", "Unit"},
+              {{"Vinmin", "8", "V"},
+               {"Vinmax", "40", "V"},
+               {"Vout", "5", "V"},
+               {"Iout", "1.5", "A"},
+               {"Ta max", "70", "C"}}};
+  r.limits = {{"Limit", "Value", "Unit"},
+              {{"Lmin", "33", "uH"}, {"Cout min", "220", "uF"}, {"ESR max", "0.12", "Ohm"}}};
+  r.parts.header = {"Part", "Value", "Ratings", "Part number", "Maker"};
+  for (int i = 0; i < 45; ++i)
+    r.parts.rows.push_back({"C" + std::to_string(i + 1), std::to_string(10 * (i + 1)) + " uF",
+                            "63 V, ESR 0.08 Ohm, ripple 1.2 A", part_number(i),
+                            "Northwind Passive Components"});
+  r.schematic.draw_line(40, 100, 600, 100);
+  r.schematic.draw_rect(200, 60, 300, 160);
+  r.schematic.draw_arc(400, 100, 0, 180, 8);
+  r.schematic.draw_circle(500, 200, 10);
+  r.schematic.junction(40, 100);
+  r.schematic.label({250, 170, true, {{0, "U1"}, {10, "VR6610T-5"}}});
+  r.loop_checked = true;
+  r.loop_text = "Crossover      5000 Hz\nPhase margin   58.0 Deg";
+  r.bode = loop_points(10, 26000);
+  r.crossover_hz = kCrossover;
+  r.phase_margin_deg = phase_margin();
+  r.has_crossover = true;
+  ToleranceAnalysis& t = r.tolerance;
+  t.run = true;
+  t.samples = 2000;
+  t.valid = 1990;
+  t.seed = 7;
+  t.tolerances = {{"Part", "Quantity", "Nominal", "Range", "Source"},
+                  {{"Cout", "capacitance", "220 uF", "+/-20 %", "default"},
+                   {"L1", "inductance", "47 uH", "+/-20 %", "default"}}};
+  t.crossover_hz = {5010, 3900, 6400};
+  t.phase_margin_deg = {57.5, 41.2, 66.8};
+  t.share_below_30 = 0.012;
+  t.share_below_0 = 0.005;
+  t.has_vout = true;
+  t.vout = {5.001, 4.951, 5.049};
+  t.vout_nominal = 5;
+  t.histogram_low = 20;
+  t.histogram_high = 80;
+  t.histogram = {1, 2, 5, 9, 20, 44, 90, 160, 250, 330, 360, 300, 210, 120, 60, 20, 6, 2, 1, 0};
+  r.losses = {{.vin = 8, .output_w = 7.5, .switch_w = 0.42, .diode_w = 0.31, .efficiency = 0.911},
+              {.vin = 40, .output_w = 7.5, .switch_w = 0.95, .diode_w = 0.88, .efficiency = 0.804}};
+  r.losses_left_out = {"inductor copper and core losses", "capacitor ESR losses",
+                       "switching losses of the diode"};
+  r.thermal = {"Junction temperature   104 C", "Heat sink              12 C/W"};
+  for (int i = 1; i <= 40; ++i) r.notices.push_back(notice(i));
+  r.notices.push_back(long_notice());
+  return r;
+}
+
+// A report of a design whose loop was not checked: no plot, no analysis.
+ReportData sparse_report() {
+  ReportData r;
+  r.title = "Flyback converter";
+  r.chip = "VR6620";
+  r.date = "2026-12-21";
+  r.program = "AMPERVALE 3.1.0";
+  r.inputs = {{"Input", "Value"}, {{"Vinmin", "36"}}};
+  r.tolerance.why_not = "Not run: the design has no loop to analyse.";
+  return r;
+}
+
+const char* const kSections[] = {"Inputs",
+                                 "Limit values",
+                                 "Parts",
+                                 "Schematic",
+                                 "Loop gain",
+                                 "Tolerance analysis",
+                                 "Losses at full load",
+                                 "Thermal check",
+                                 "Notices"};
+
+class ReportPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("av_report_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (!std::getenv("AV_KEEP")) fs::remove_all(dir_);
+  }
+
+  fs::path write(const ReportData& r, const std::string& name, Paper paper = Paper::A4) {
+    const fs::path path = dir_ / name;
+    std::string error;
+    EXPECT_TRUE(module().write(r, path.string(), paper, error)) << error;
+    return path;
+  }
+
+  fs::path dir_;
+};
+
+// One word of pdftotext -bbox: its page and box in points.
+struct Word {
+  int page;
+  double x0, y0, x1, y1;
+  std::string text;
+};
+struct PageBox {
+  double width, height;
+};
+
+void read_boxes(const fs::path& pdf, std::vector<PageBox>& pages, std::vector<Word>& words) {
+  const Shell r = shell("pdftotext -bbox '" + pdf.string() + "' - 2>&1");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::istringstream in(r.output);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("<page ") != std::string::npos)
+      pages.push_back({std::stod(after(line, "width=\"")), std::stod(after(line, "height=\""))});
+    else if (line.find("<word ") != std::string::npos)
+      words.push_back({static_cast<int>(pages.size()), std::stod(after(line, "xMin=\"")),
+                       std::stod(after(line, "yMin=\"")), std::stod(after(line, "xMax=\"")),
+                       std::stod(after(line, "yMax=\"")), after(line, "\">", "<")});
+  }
+}
+
+TEST_F(ReportPages, PdfPagesRenderAtTheirPaperSizeWithNothingOffThePageOrOverlapping) {
+  if (!have("pdftoppm") || !have("pdfinfo") || !have("pdftotext"))
+    GTEST_SKIP() << "poppler-utils (pdftoppm, pdfinfo, pdftotext) is not installed";
+  struct Case {
+    Paper paper;
+    const char* name;
+    double width, height;
+  };
+  for (const Case& c :
+       {Case{Paper::A4, "a4.pdf", 595, 842}, Case{Paper::Letter, "letter.pdf", 612, 792}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path pdf = write(full_report(), c.name, c.paper);
+
+    // Every page renders, and each is of the paper asked for.
+    const Shell info = shell("pdfinfo -f 1 -l 999 '" + pdf.string() + "' 2>&1");
+    ASSERT_EQ(info.status, 0) << info.output;
+    const std::string count = after(info.output, "Pages:", "\n");
+    ASSERT_FALSE(count.empty()) << info.output;
+    const int pages = std::stoi(count);
+    EXPECT_GE(pages, 4) << "45 parts and 40 notices do not fit on fewer pages";
+    int sized = 0;
+    std::istringstream lines(info.output);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("Page ", 0) != 0 || line.find(" size:") == std::string::npos) continue;
+      ++sized;
+      double width = 0, height = 0;
+      ASSERT_EQ(std::sscanf(after(line, " size:", "p").c_str(), " %lf x %lf", &width, &height), 2)
+          << line;
+      EXPECT_NEAR(width, c.width, 1);
+      EXPECT_NEAR(height, c.height, 1);
+    }
+    EXPECT_EQ(sized, pages);
+    const fs::path png = dir_ / "page";
+    const Shell render =
+        shell("pdftoppm -r 20 -png '" + pdf.string() + "' '" + png.string() + "' 2>&1");
+    EXPECT_EQ(render.status, 0) << render.output;
+    EXPECT_EQ(render.output, "");
+    int rendered = 0;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().extension() == ".png") {
+        ++rendered;
+        EXPECT_GT(fs::file_size(e.path()), 100u);
+        fs::remove(e.path());
+      }
+    EXPECT_EQ(rendered, pages);
+
+    // No word outside the margins' reach, and no two words on top of each
+    // other.
+    std::vector<PageBox> boxes;
+    std::vector<Word> words;
+    read_boxes(pdf, boxes, words);
+    ASSERT_EQ(static_cast<int>(boxes.size()), pages);
+    for (const Word& w : words) {
+      const PageBox& p = boxes[w.page - 1];
+      EXPECT_TRUE(w.x0 >= 30 && w.x1 <= p.width - 30 && w.y0 >= 30 && w.y1 <= p.height - 20)
+          << "'" << w.text << "' on page " << w.page << " at " << w.x0 << "," << w.y0 << "-" << w.x1
+          << "," << w.y1;
+    }
+    int overlaps = 0;
+    for (std::size_t i = 0; i < words.size(); ++i)
+      for (std::size_t j = i + 1; j < words.size() && words[j].page == words[i].page; ++j) {
+        const Word &a = words[i], &b = words[j];
+        const double w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
+        const double h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+        const double smaller =
+            std::min((a.x1 - a.x0) * (a.y1 - a.y0), (b.x1 - b.x0) * (b.y1 - b.y0));
+        if (w > 0 && h > 0 && w * h > 0.2 * smaller && overlaps++ < 5)
+          ADD_FAILURE() << "'" << a.text << "' and '" << b.text << "' overlap on page " << a.page;
+      }
+  }
+}
+
+TEST_F(ReportPages, PdfHoldsTheSectionsInOrderAndAllTheirText) {
+  if (!have("pdftotext")) GTEST_SKIP() << "poppler-utils (pdftotext) is not installed";
+  const ReportData r = full_report();
+  const fs::path pdf = write(r, "report.pdf");
+  // In the order painted: a table row by row, each cell whole.
+  const Shell text = shell("pdftotext -raw '" + pdf.string() + "' - 2>&1");
+  ASSERT_EQ(text.status, 0) << text.output;
+  const std::string all = squashed(text.output);
+
+  std::size_t at = all.find(squashed("Buck converter"));
+  EXPECT_NE(all.find(squashed("Regulator VR6610T-5, TO-220 package")), std::string::npos);
+  EXPECT_NE(all.find(squashed("2026-12-21")), std::string::npos);
+  for (const char* s : kSections) {
+    const std::size_t next = all.find(squashed(s), at);
+    EXPECT_NE(next, std::string::npos) << s << " missing or out of order";
+    if (next != std::string::npos) at = next;
+  }
+  // Nothing cut off: every part number and every notice is there whole; the
+  // parts table went on over a page under its heading row again.
+  for (int i = 0; i < 45; ++i)
+    EXPECT_NE(all.find(squashed(part_number(i))), std::string::npos) << i;
+  for (int i = 1; i <= 40; ++i) EXPECT_NE(all.find(squashed(notice(i))), std::string::npos) << i;
+  // The notice longer than a page: each line once, in order, over the pages.
+  std::size_t line_at = 0;
+  for (int i = 1; i <= 150; ++i) {
+    const std::string line = squashed("Line " + std::to_string(i) + " of a long notice.");
+    const std::size_t found = all.find(line, line_at);
+    EXPECT_NE(found, std::string::npos) << line;
+    if (found == std::string::npos) continue;
+    EXPECT_EQ(all.find(line, found + 1), std::string::npos) << line << " twice";
+    line_at = found;
+  }
+  EXPECT_NE(all.find("Parts(continued)"), std::string::npos);
+  std::size_t heads = 0;
+  for (std::size_t p = all.find("PartValueRatingsPartnumberMaker"); p != std::string::npos;
+       p = all.find("PartValueRatingsPartnumberMaker", p + 1))
+    ++heads;
+  EXPECT_GE(heads, 2u);
+  // The marks say what the design's stability check found.
+  EXPECT_NE(all.find("fc=5kHz"), std::string::npos);
+  EXPECT_NE(all.find("PM=58.0\u00b0"), std::string::npos);
+  EXPECT_NE(all.find("Notincluded:inductorcopperandcorelosses"), std::string::npos);
+  for (const char* s :
+       {"FigureMedian1stpercentile99thpercentile", "57.5\u00b0", "41.2\u00b0", "66.8\u00b0", "1.2%",
+        "0.5%", "5.049V", "91.1%", "80.4%", "Junctiontemperature104C"})
+    EXPECT_NE(all.find(squashed(s)), std::string::npos) << s;
+  const std::size_t first = all.find("Page1of");
+  ASSERT_NE(first, std::string::npos);
+  std::string pages;
+  for (std::size_t p = first + 7;
+       p < all.size() && std::isdigit(static_cast<unsigned char>(all[p])); ++p)
+    pages += all[p];
+  ASSERT_FALSE(pages.empty());
+  EXPECT_NE(all.find("Page" + pages + "of" + pages), std::string::npos);
+}
+
+TEST_F(ReportPages, BodeMarksSitAtTheCrossoverOnTheFrequencyAxis) {
+  if (!have("pdftotext")) GTEST_SKIP() << "poppler-utils (pdftotext) is not installed";
+  const fs::path pdf = write(full_report(), "report.pdf");
+  std::vector<PageBox> boxes;
+  std::vector<Word> words;
+  read_boxes(pdf, boxes, words);
+  // The decade labels "100 Hz" and "1 kHz" under the phase pane give the
+  // axis; the crossover's label starts just beside its line at 5 kHz.
+  const auto find_pair = [&](const std::string& a, const std::string& b, int page) {
+    for (std::size_t i = 0; i + 1 < words.size(); ++i)
+      if (words[i].text == a && words[i + 1].text == b && words[i].page == page &&
+          std::fabs(words[i].y0 - words[i + 1].y0) < 1)
+        return (words[i].x0 + words[i + 1].x1) / 2;
+    return -1.0;
+  };
+  const auto fc =
+      std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text == "fc"; });
+  ASSERT_NE(fc, words.end());
+  const double x100 = find_pair("100", "Hz", fc->page), x1k = find_pair("1", "kHz", fc->page);
+  ASSERT_GT(x100, 0);
+  ASSERT_GT(x1k, x100);
+  const double x5k = x1k + (x1k - x100) * std::log10(5.0);
+  EXPECT_NEAR(fc->x0, x5k + 4, 3);
+  const auto pm =
+      std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text == "PM"; });
+  ASSERT_NE(pm, words.end());
+  const auto m =
+      std::find_if(pm, words.end(), [](const Word& w) { return w.text == "58.0\u00b0"; });
+  ASSERT_NE(m, words.end());
+  EXPECT_NEAR(m->x1, x5k - 6, 3) << "the margin's label ends just left of the line";
+  EXPECT_GT(pm->y0, fc->y0) << "the margin is marked on the phase pane, under the magnitude";
+}
+
+// The ids of an HTML page, each once, and every reference to one.
+void check_ids(const std::string& html) {
+  std::map<std::string, int> ids;
+  for (const std::string& id : all_after(html, " id=\"")) ++ids[id];
+  EXPECT_FALSE(ids.empty());
+  for (const auto& [id, count] : ids) EXPECT_EQ(count, 1) << "id " << id;
+  int refs = 0;
+  for (const char* mark : {"href=\"#", "url(#"})
+    for (const std::string& ref : all_after(html, mark, "\")")) {
+      ++refs;
+      EXPECT_EQ(ids.count(ref), 1u) << "reference to a missing id " << ref;
+    }
+  EXPECT_GT(refs, 0);
+}
+
+TEST_F(ReportPages, HtmlIsOneSelfContainedWellFormedPage) {
+  if (!have("xmllint")) GTEST_SKIP() << "libxml2-utils (xmllint) is not installed";
+  struct Case {
+    const char* name;
+    ReportData report;
+    int figures;
+    std::vector<std::string> says;
+  };
+  ReportData escaped = sparse_report();
+  escaped.notices = {"R1 < 1k & \"R2\" > 'R3' <b>bold</b>"};
+  const Case cases[] = {
+      {"full", full_report(), 3, {"fc = 5 kHz", "PM = 58.0\u00b0"}},
+      {"sparse",
+       sparse_report(),
+       0,
+       {"The loop was not checked.", "Not run: the design has no loop to analyse.", "None."}},
+      {"escaped",
+       escaped,
+       0,
+       {"R1 &lt; 1k &amp; &quot;R2&quot; &gt; &#39;R3&#39; &lt;b&gt;bold&lt;/b&gt;"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = write(c.report, std::string(c.name) + ".html");
+    const Shell lint = shell("xmllint --noout '" + path.string() + "' 2>&1");
+    EXPECT_EQ(lint.status, 0) << lint.output;
+    EXPECT_EQ(lint.output, "");
+    const std::string html = read_all(path);
+    EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_EQ(html.find("<script"), std::string::npos);
+    EXPECT_EQ(html.find("<?xml"), std::string::npos);
+    // Nothing is fetched: every src or href points into the page itself.
+    for (const char* mark : {"src=\"", "href=\"", "src='", "href='"})
+      for (const std::string& link : all_after(html, mark, "\"'"))
+        EXPECT_EQ(link.rfind('#', 0), 0u) << mark << link;
+    EXPECT_EQ(html.find("<link"), std::string::npos);
+    EXPECT_EQ(html.find("@import"), std::string::npos);
+    int svgs = 0;
+    for (std::size_t p = html.find("<svg"); p != std::string::npos; p = html.find("<svg", p + 1))
+      ++svgs;
+    EXPECT_EQ(svgs, c.figures);
+    if (c.figures > 0) check_ids(html);
+    std::size_t at = 0;
+    for (const char* s : kSections) {
+      const std::size_t h = html.find(std::string("<h2>") + s + "</h2>", at);
+      if (h != std::string::npos)
+        at = h;
+      else if (std::string(s) != "Thermal check")
+        ADD_FAILURE() << s << " missing or out of order";
+    }
+    for (const std::string& s : c.says) EXPECT_NE(html.find(s), std::string::npos) << s;
+  }
+}
+
+TEST_F(ReportPages, SparseReportSaysWhatIsMissing) {
+  if (!have("pdftotext")) GTEST_SKIP() << "poppler-utils (pdftotext) is not installed";
+  const fs::path pdf = write(sparse_report(), "sparse.pdf", Paper::Letter);
+  const Shell text = shell("pdftotext '" + pdf.string() + "' - 2>&1");
+  ASSERT_EQ(text.status, 0) << text.output;
+  const std::string all = squashed(text.output);
+  for (const char* s : {"Theloopwasnotchecked.", "Notrun:thedesignhasnolooptoanalyse.",
+                        "Noschematicwasdrawn.", "Thelosseswerenotestimated.", "Page1of1"})
+    EXPECT_NE(all.find(s), std::string::npos) << s;
+  EXPECT_EQ(all.find("Thermalcheck"), std::string::npos) << "no thermal check was made";
+}
+
+TEST_F(ReportPages, WritesRefusedWithTheReason) {
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const std::string missing_dir = (dir_ / "no-such-dir" / "r.pdf").string();
+  for (const Case& c : {Case{(dir_ / "r.txt").string(), "Report files end in .pdf or .html"},
+                        Case{(dir_ / "report").string(), "Report files end in .pdf or .html"},
+                        Case{(dir_ / "r.pdf.d" / "").string(), "Report files end in .pdf or .html"},
+                        Case{missing_dir, "No such file or directory"}}) {
+    SCOPED_TRACE(c.path);
+    std::string error;
+    EXPECT_FALSE(module().write(full_report(), c.path, Paper::A4, error));
+    EXPECT_EQ(error, c.reason);
+    EXPECT_FALSE(fs::exists(c.path));
+  }
+  // The ending in any letter case.
+  std::string error;
+  EXPECT_TRUE(module().write(sparse_report(), (dir_ / "R.PDF").string(), Paper::A4, error))
+      << error;
+  EXPECT_EQ(read_all(dir_ / "R.PDF").rfind("%PDF-", 0), 0u);
+}
+
+TEST_F(ReportPages, LoaderRefusesOtherEndingsBeforeLookingForTheModule) {
+  // The tests' directory holds no module: a PDF cannot be written from
+  // here, and the reason says why; a wrong ending is refused first.
+  std::string error;
+  EXPECT_FALSE(write_report(sparse_report(), (dir_ / "r.svg").string(), Paper::A4, error));
+  EXPECT_EQ(error, "Report files end in .pdf or .html");
+  error.clear();
+  EXPECT_FALSE(write_report(sparse_report(), (dir_ / "r.pdf").string(), Paper::A4, error));
+  EXPECT_EQ(error, std::string(kReportModuleFile) + " not found");
+  EXPECT_FALSE(fs::exists(dir_ / "r.pdf"));
+}
+
+}  // namespace
+}  // namespace av::report

@@ -1,0 +1,162 @@
+// The design as a netlist and its numbers checked by ngspice: one design of
+// each topology (the buck's worked example among them) simulated at Vinmin
+// and Vinmax, every part of the part list in the netlist with its value,
+// and a missing simulator reported without harm to the design.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "batch/design_run.h"
+#include "batch/request.h"
+#include "spice/circuit.h"
+#include "spice/sim/simulator.h"
+
+namespace av {
+namespace {
+
+struct Case {
+  const char* name;
+  av::Topology topology;
+  const char* vin_min;
+  const char* vin_max;
+  std::vector<std::pair<const char*, const char*>> outputs;  // Vout, Ilmax
+  // The program's ripple figure is a worst-case bound for these (see below).
+  bool ripple_bound;
+};
+
+const Case kCases[] = {
+    {"buck", av::Topology::Buck, "7", "20", {{"5", "1"}}, true},
+    {"boost", av::Topology::Boost, "5", "9", {{"15", "0.4"}}, true},
+    {"buckboost", av::Topology::BuckBoost, "8", "15", {{"-5", "0.5"}}, false},
+    {"flyback", av::Topology::Flyback, "10", "20", {{"5", "1"}}, false},
+};
+
+batch::DesignRun design(const Case& c) {
+  static CatalogueFiles files{DataPath({AV_SOURCE_DIR "/data"})};
+  batch::DesignRequest r;
+  r.topology = c.topology;
+  r.vinmin = c.vin_min;
+  r.vinmax = c.vin_max;
+  r.tamin = "0";
+  r.tamax = "50";
+  for (const auto& [v, i] : c.outputs) {
+    batch::OutputRequest o;
+    o.vout = v;
+    o.iout = i;
+    r.outputs.push_back(o);
+  }
+  return batch::run_design(r, &files);
+}
+
+bool ngspice_usable(std::string& why) {
+#if defined(__SANITIZE_ADDRESS__)
+  why = "ngspice's library is not built for the address sanitizer";
+  return false;
+#else
+  if (!dlopen(spice::ngspice_library().c_str(), RTLD_NOW | RTLD_NOLOAD) &&
+      !dlopen(spice::ngspice_library().c_str(), RTLD_NOW)) {
+    why = "ngspice is not installed";
+    return false;
+  }
+  return true;
+#endif
+}
+
+class SpiceDesign : public ::testing::TestWithParam<Case> {};
+
+// Every part of the part list is in the netlist: its comment line names
+// it, and the element after the comment carries its value.
+TEST_P(SpiceDesign, NetlistHoldsEveryPartWithItsValue) {
+  batch::DesignRun run = design(GetParam());
+  ASSERT_EQ(run.outcome, batch::DesignRun::Outcome::Designed);
+  spice::CircuitModel m;
+  std::string why;
+  ASSERT_TRUE(spice::circuit_model(*run.design, m, why)) << why;
+  const std::string text = spice::netlist(m, spice::transient_options(m, m.vinmin));
+  int checked = 0;
+  for (const auto& item : run.design->components->items()) {
+    const auto* cp = dynamic_cast<const ComponentParam*>(item.get());
+    ASSERT_NE(cp, nullptr);
+    const std::size_t at = text.find("\n* " + cp->name + ":");
+    ASSERT_NE(at, std::string::npos) << cp->name << " is not in the netlist";
+    // The next element line (not a comment) is the part's, with its value.
+    std::istringstream rest(text.substr(at + 1));
+    std::string line;
+    std::getline(rest, line);
+    while (std::getline(rest, line) &&
+           (line.empty() || line[0] == '*' || line[0] == '.' || line[0] == 'V')) {
+    }
+    std::istringstream fields(line);
+    std::string element, a, b, value;
+    fields >> element >> a >> b >> value;
+    if (element[0] == 'D') continue;  // a diode's value is its rating
+    const double v = std::strtod(value.c_str(), nullptr);
+    const double want = cp->real()->value;
+    EXPECT_NEAR(v, want, 1e-5 * std::fabs(want)) << cp->name << ": " << line;
+    ++checked;
+  }
+  EXPECT_GE(checked, 3);
+  EXPECT_NE(text.find("* U1"), std::string::npos);
+  EXPECT_NE(text.find(run.design->get_chip_name()), std::string::npos);
+}
+
+// The simulated output within 2 % of Vout at both ends of the input range;
+// the peak switch current within 10 % of the program's (its formulas take
+// the switch's drop only in the duty cycle, not in the ripple: a few per
+// cent); the duty cycle within 5 %. The ripple: for the buck and the boost
+// the program's figure is a worst-case bound (the buck's at twice Vout
+// with a quadrupled ripple current, the boost's the peak current through
+// the ESR), so the simulation stays below it (5 % for the simulator's
+// own error).
+TEST_P(SpiceDesign, SimulationAgreesWithTheDesign) {
+  std::string why;
+  if (!ngspice_usable(why)) GTEST_SKIP() << why;
+  const Case& c = GetParam();
+  batch::DesignRun run = design(c);
+  ASSERT_EQ(run.outcome, batch::DesignRun::Outcome::Designed);
+  spice::CircuitModel m;
+  ASSERT_TRUE(spice::circuit_model(*run.design, m, why)) << why;
+  const spice::Simulation s = spice::simulate(m, *run.design, false);
+  ASSERT_TRUE(s.available) << s.error;
+  ASSERT_EQ(s.transients.size(), 2u);
+  for (const spice::TransientResult& t : s.transients) {
+    ASSERT_TRUE(t.ok) << c.name << " at " << t.vin << " V: " << t.error;
+    const double vout = std::atof(c.outputs.front().first);
+    EXPECT_NEAR(t.vout_avg, vout, 0.02 * std::fabs(vout)) << c.name << " at " << t.vin;
+    EXPECT_NEAR(t.ipeak, t.program.ipeak, 0.10 * t.program.ipeak) << c.name << " at " << t.vin;
+    EXPECT_NEAR(t.duty, t.program.duty, 0.05 * t.program.duty) << c.name << " at " << t.vin;
+    EXPECT_GT(t.ripple_pp, 0);
+    if (c.ripple_bound) {
+      EXPECT_LT(t.ripple_pp, 1.05 * t.program.ripple) << c.name << " at " << t.vin;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Topologies, SpiceDesign, ::testing::ValuesIn(kCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// ngspice missing: the message, no crash, and the design as it was.
+TEST(Spice, MissingSimulatorIsReportedAndTheDesignStands) {
+  batch::DesignRun run = design(kCases[0]);
+  ASSERT_EQ(run.outcome, batch::DesignRun::Outcome::Designed);
+  const double crossover = run.design->crossover_freq;
+  spice::CircuitModel m;
+  std::string why;
+  ASSERT_TRUE(spice::circuit_model(*run.design, m, why)) << why;
+  const spice::Simulation s = spice::simulate(m, *run.design, true, "/nonexistent/libngspice.so.0");
+  EXPECT_FALSE(s.available);
+  EXPECT_FALSE(s.complete());
+  EXPECT_NE(s.error.find("ngspice is not installed"), std::string::npos) << s.error;
+  EXPECT_TRUE(s.transients.empty());
+  const auto lines = spice::simulation_lines(s);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("not installed"), std::string::npos);
+  EXPECT_EQ(run.design->crossover_freq, crossover);
+}
+
+}  // namespace
+}  // namespace av
