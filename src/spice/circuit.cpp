@@ -449,7 +449,7 @@ std::string netlist(const CircuitModel& m, const NetlistOptions& opt) {
                   " H referred to the primary: coupling k = " + num(k));
       line(t, "V_LS vin p1 DC 0");
       line(t, "L_P p1 sw " + num(m.l) + " IC=" + num(m.continuous ? sp.il * 0.8 : 0));
-      std::string coupling = "K_T1 L_P";
+      std::vector<std::string> windings{"L_P"};
       for (std::size_t i = 0; i < m.outputs.size(); ++i) {
         const OutputModel& o = m.outputs[i];
         const std::string k_s = std::to_string(i + 1);
@@ -461,7 +461,7 @@ std::string netlist(const CircuitModel& m, const NetlistOptions& opt) {
           line(t, "L_S" + k_s + " 0 s" + k_s + " " + num(ls) + " IC=0");
         else
           line(t, "L_S" + k_s + " s" + k_s + " 0 " + num(ls) + " IC=0");
-        coupling += " L_S" + k_s;
+        windings.push_back("L_S" + k_s);
         part_comment(
             t, m, o.diode_name,
             std::string(o.fast ? "fast-recovery" : "Schottky") + " rectifier of output " + k_s);
@@ -471,7 +471,14 @@ std::string netlist(const CircuitModel& m, const NetlistOptions& opt) {
           line(t, "D_" + o.diode_name + " out" + k_s + " s" + k_s + " D_" + o.diode_name);
         line(t, diode_model(o.diode_name, o));
       }
-      line(t, coupling + " " + num(k));
+      // A K element couples two windings: each pair of them gets one, all
+      // with the same k (a positive definite coupling for any number of
+      // windings), the primary and the first secondary's named K_T1.
+      for (std::size_t a = 0; a < windings.size(); ++a)
+        for (std::size_t b = a + 1; b < windings.size(); ++b)
+          line(t, (a == 0 && b == 1 ? std::string("K_T1")
+                                    : "K_T1_" + windings[a].substr(2) + windings[b].substr(2)) +
+                      " " + windings[a] + " " + windings[b] + " " + num(k));
       line(t, "S_U1 sw swi ctl 0 SW_U1");
       line(t, "V_SAT swi 0 DC " + num(m.switch_drop));
       line(t, "* U1's switch output capacitance, damped (part of the regulator's model)");
@@ -527,7 +534,7 @@ std::string netlist(const CircuitModel& m, const NetlistOptions& opt) {
   }
 
   // --- regulator ---
-  line(t, "* U1: the regulator's behavioural model");
+  part_comment(t, m, "U1", "the regulator's behavioural model");
   line(t, ".model SW_U1 SW(VT=0 VH=0.05 RON=0.01 ROFF=10Meg)");
   const std::string fb_sense = "(V(fbx)-V(" + gnd_chip + "))";
   if (m.current_mode) {

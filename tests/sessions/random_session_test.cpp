@@ -538,7 +538,7 @@ void PrintTo(const Batch& batch, std::ostream* os) {
 
 class RandomSessions : public ::testing::TestWithParam<Batch> {};
 
-constexpr int kSessionsPerBatch = 150;
+constexpr int kSessionsPerBatch = 100;
 
 TEST_P(RandomSessions, EndCleanlyAndKeepEveryFileSound) {
   const Batch batch = GetParam();

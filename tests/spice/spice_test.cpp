@@ -33,6 +33,12 @@ const Case kCases[] = {
     {"boost", av::Topology::Boost, "5", "9", {{"15", "0.4"}}, true},
     {"buckboost", av::Topology::BuckBoost, "8", "15", {{"-5", "0.5"}}, false},
     {"flyback", av::Topology::Flyback, "10", "20", {{"5", "1"}}, false},
+    // Three windings: each pair of them coupled. At 0.4 A a winding the
+    // circuit stays continuous at 36 V, as the program's duty-cycle formula
+    // assumes; at 0.2 A it runs at the edge of discontinuous conduction
+    // (the design notes a possible burst mode) and its duty cycle is 8 %
+    // below the formula's.
+    {"flyback2", av::Topology::Flyback, "18", "36", {{"12", "0.4"}, {"-12", "0.4"}}, false},
 };
 
 batch::DesignRun design(const Case& c) {
@@ -54,7 +60,9 @@ batch::DesignRun design(const Case& c) {
 
 bool ngspice_usable(std::string& why) {
 #if defined(__SANITIZE_ADDRESS__)
-  why = "ngspice's library is not built for the address sanitizer";
+  // ngspice runs under the sanitizer, but its library leaks a few bytes
+  // of its own, which the leak check reports at exit.
+  why = "ngspice's library leaks memory of its own, which the leak check reports";
   return false;
 #else
   if (!dlopen(spice::ngspice_library().c_str(), RTLD_NOW | RTLD_NOLOAD) &&
@@ -134,6 +142,29 @@ TEST_P(SpiceDesign, SimulationAgreesWithTheDesign) {
       EXPECT_LT(t.ripple_pp, 1.05 * t.program.ripple) << c.name << " at " << t.vin;
     }
   }
+}
+
+// The loop measured on the switching circuit crosses over within 20 % of
+// the program's crossover (the tones lie 1.4 times apart at most, and the
+// gain is interpolated between them), with a phase margin of at least 10
+// degrees where the program finds one of more than 15. The current-mode
+// loops' simulated margin lies 10 to 15 degrees under the program's
+// (README, the model's limits), so the margin is not held closer.
+TEST_P(SpiceDesign, TheLoopCrossesOverNearTheProgramsCrossover) {
+  std::string why;
+  if (!ngspice_usable(why)) GTEST_SKIP() << why;
+  const Case& c = GetParam();
+  batch::DesignRun run = design(c);
+  ASSERT_EQ(run.outcome, batch::DesignRun::Outcome::Designed);
+  const spice::Simulation s = spice::simulate_design(*run.design);
+  ASSERT_TRUE(s.available) << s.error;
+  ASSERT_TRUE(s.loop.measured) << c.name << ": " << s.loop.error;
+  ASSERT_GT(s.program_crossover_hz, 0);
+  EXPECT_NEAR(s.loop.crossover_hz, s.program_crossover_hz, 0.20 * s.program_crossover_hz) << c.name;
+  if (s.program_phase_margin_deg > 15) {
+    EXPECT_GT(s.loop.phase_margin_deg, 10) << c.name;
+  }
+  EXPECT_LT(s.loop.phase_margin_deg, s.program_phase_margin_deg + 10) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Topologies, SpiceDesign, ::testing::ValuesIn(kCases),

@@ -170,9 +170,19 @@ Run run_netlist(Library& lib, const std::string& text, double tstop, const Probe
   command(lib, "destroy all");
   command(lib, "remcirc");
   const std::size_t n = r.time.size();
-  if (rc != 0 || lib.exited || n < 10 || r.time.back() < tstop * (1 - 1e-6)) {
-    r.error = "the simulation did not complete";
-    if (!err.empty()) r.error += ": " + err;
+  // The netlist gives the stop time to six significant digits: the run
+  // ends within 5e-6 of `tstop`, either side.
+  if (rc != 0 || lib.exited || n < 10 || r.time.back() < tstop * (1 - 1e-5)) {
+    // What stopped it: the library's own message, else how far it came.
+    char b[120];
+    if (lib.exited)
+      std::snprintf(b, sizeof b, "ngspice ended itself");
+    else if (n == 0)
+      std::snprintf(b, sizeof b, "no time points (run returned %d)", rc);
+    else
+      std::snprintf(b, sizeof b, "stopped at t = %.4g ms of %.4g ms (%zu points, run returned %d)",
+                    r.time.back() * 1e3, tstop * 1e3, n, rc);
+    r.error = "the simulation did not complete: " + (err.empty() ? std::string(b) : err);
     return r;
   }
   if (r.out.size() != n || r.sw.size() != n || r.isw.size() != n || r.il.size() != n) {

@@ -3,8 +3,8 @@
 // (ampervale-map.so, cairo), loaded on first use.
 #include <string>
 
-#include "spice/sim/waves_picture.h"
 #include "spice/sim/simulator.h"
+#include "spice/sim/waves_picture.h"
 
 namespace av::spice {
 
