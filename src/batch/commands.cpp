@@ -64,13 +64,6 @@ int design_command(const std::vector<std::string>& args, const char* version) {
       else
         fail("the schematic could not be written to " + command.schematic_out + ": " + error);
     }
-    if (!command.report.out.empty()) {
-      if (report::make_report(*run.design, run.engineer->shown_since(0), command.report,
-                              run.thermal_checked, std::string("AMPERVALE ") + version, error))
-        written.report_file = command.report.out;
-      else
-        fail("the report could not be written to " + command.report.out + ": " + error);
-    }
     if ((command.print_part_list || command.print_schematic) &&
         !print_design(*run.design, command.printer, command.print_schematic,
                       command.print_part_list, error))
@@ -86,6 +79,19 @@ int design_command(const std::vector<std::string>& args, const char* version) {
       if (!command.waves_out.empty() && simulation->available &&
           !spice::write_waves(*simulation, command.waves_out, error))
         fail("the waveforms could not be written to " + command.waves_out + ": " + error);
+    }
+    // The report after the simulation, so that it can show it.
+    if (!command.report.out.empty()) {
+      const std::optional<report::Simulation> simulated =
+          simulation && simulation->available
+              ? std::optional<report::Simulation>(spice::report_simulation(*simulation))
+              : std::nullopt;
+      if (report::make_report(*run.design, run.engineer->shown_since(0), command.report,
+                              run.thermal_checked, std::string("AMPERVALE ") + version, error,
+                              simulated ? &*simulated : nullptr))
+        written.report_file = command.report.out;
+      else
+        fail("the report could not be written to " + command.report.out + ": " + error);
     }
   }
   if (command.format == OutputFormat::Json) {

@@ -146,7 +146,8 @@ void MainLoop::write_report() {
   con_.backend.present(con_.screen);
   std::string error;
   if (!report::make_report(design, shown_by_ ? shown_by_->shown() : std::vector<std::string>{},
-                           *report_, thermal_checked_, program_, error)) {
+                           *report_, thermal_checked_, program_, error,
+                           simulated_ ? &*simulated_ : nullptr)) {
     // A path may be long: the notice gets a box of its own.
     con_.text_box({"The design report could not be written to", report_->out.substr(0, 76),
                    error.substr(0, 76)});
@@ -177,6 +178,9 @@ void MainLoop::show_simulation() {
   con_.show_message("Please wait while the design is simulated.");
   con_.backend.present(con_.screen);
   const spice::Simulation s = spice::simulate_design(design);
+  // The last simulation of the pass goes into the design report.
+  simulated_.reset();
+  if (s.available) simulated_ = spice::report_simulation(s);
   std::vector<std::string> lines = spice::simulation_lines(s);
   if (!waves_out_.empty() && s.available) {
     std::string error;
@@ -193,6 +197,7 @@ bool MainLoop::one_pass() {
   con_.clear_screen();
   current_design_.reset();
   loop_checked_ = thermal_checked_ = false;
+  simulated_.reset();
   if (shown_by_) shown_by_->forget_shown();
 
   if (choose_source() == 'N') {

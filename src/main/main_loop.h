@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "catalogue/catalogue.h"
@@ -66,6 +67,7 @@ class MainLoop {
   std::unique_ptr<power_supply> current_design_;
   // The checks this pass made (a recalled design kept as it is made none).
   bool loop_checked_ = false, thermal_checked_ = false;
+  std::optional<report::Simulation> simulated_;  // the pass's simulation, for the report
   const report::ReportSettings* report_ = nullptr;
   ConsoleEngineer* shown_by_ = nullptr;
   std::string program_;

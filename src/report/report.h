@@ -65,6 +65,19 @@ struct LossPoint {
   double efficiency = 0;  // output / (output + the losses above), 0..1
 };
 
+// The circuit simulated (when asked for): its figures beside the
+// program's, and the waveforms of each simulated input voltage.
+struct SimulatedWaves {
+  std::string label;  // "Vin = 7.00 V"
+  std::vector<double> time_us, v_sw, i_l, v_out;
+};
+struct Simulation {
+  bool run = false;                // false: not asked for
+  std::vector<std::string> lines;  // the figures as the program states them
+  std::string current_label;       // "Inductor current (A)" or the primary's
+  std::vector<SimulatedWaves> waves;
+};
+
 struct ReportData {
   std::string title;    // "Buck converter"
   std::string chip;     // "VR6610T-5"
@@ -89,6 +102,7 @@ struct ReportData {
   std::vector<LossPoint> losses;             // at Vinmin and Vinmax
   std::vector<std::string> losses_left_out;  // what the estimate does not count
 
+  Simulation simulation;
   std::vector<std::string> thermal;  // the thermal result's lines; empty: not checked
   std::vector<std::string> notices;  // what the design told the engineer
 };
@@ -96,7 +110,7 @@ struct ReportData {
 enum class Paper { A4, Letter };
 
 // The module's entry point, by this name, for this version of the report.
-inline constexpr int kReportModuleVersion = 1;
+inline constexpr int kReportModuleVersion = 2;
 inline constexpr const char* kReportModuleEntry = "ampervale_report_module";
 inline constexpr const char* kReportModuleFile = "ampervale-report.so";
 struct ReportModule {

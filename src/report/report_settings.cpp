@@ -137,7 +137,7 @@ std::string report_usage() {
 
 bool make_report(power_supply& design, const std::vector<std::string>& shown,
                  const ReportSettings& settings, bool thermal_checked, const std::string& program,
-                 std::string& error) {
+                 std::string& error, const Simulation* simulation) {
   ReportOptions options;
   char date[16] = {};
   const std::time_t now = std::time(nullptr);
@@ -154,7 +154,8 @@ bool make_report(power_supply& design, const std::vector<std::string>& shown,
     if (!text.starts_with("Please choose a package") &&
         !text.starts_with("Please note that editing actual component values"))
       notices.push_back(text);
-  const ReportData data = build_report_data(design, notices, options);
+  ReportData data = build_report_data(design, notices, options);
+  if (simulation) data.simulation = *simulation;
   return write_report(data, settings.out, settings.paper, error);
 }
 

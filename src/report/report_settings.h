@@ -29,9 +29,10 @@ std::string report_usage();
 
 // Works out the report of the finished `design` and writes it to
 // settings.out; `shown` is what the design told the engineer, `program`
-// the program's name and version. False with the reason.
+// the program's name and version; `simulation` the circuit's simulation
+// when one was made. False with the reason.
 bool make_report(power_supply& design, const std::vector<std::string>& shown,
                  const ReportSettings& settings, bool thermal_checked, const std::string& program,
-                 std::string& error);
+                 std::string& error, const Simulation* simulation = nullptr);
 
 }  // namespace av::report

@@ -112,6 +112,34 @@ TEST(ReportCommand, TheSameSeedGivesTheSameFiguresAndAnotherSeedOthers) {
   EXPECT_NE(figures[0], figures[2]);
 }
 
+// With --simulate the report holds the simulated figures beside the
+// program's and the waveforms of each input voltage.
+TEST(ReportCommand, ASimulatedDesignShowsItsSimulationAndWaveforms) {
+  if (!have("pdftotext")) GTEST_SKIP() << "poppler-utils is not installed";
+  WorkDir dir;
+  const std::string design =
+      "design --topology buck --vin 7:20 --ta 0:50 --vout 5 --iout 1 --simulate ";
+  const BatchResult pdf = run_batch(dir.path, design + "--report-out r.pdf");
+  if (pdf.err.find("ngspice is not installed") != std::string::npos)
+    GTEST_SKIP() << "ngspice is not installed";
+  ASSERT_EQ(pdf.exit_code, 0) << pdf.err;
+  const std::string text = pdf_text(dir.path / "r.pdf");
+  const std::size_t at = text.find("Simulation");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_LT(at, text.find("Notices"));
+  for (const char* figure : {"At Vin = 7.00 V:", "At Vin = 20.00 V:", "Vout average", "Duty cycle",
+                             "Vin = 7.00 V", "Output voltage (V)", "Inductor current (A)"})
+    EXPECT_NE(text.find(figure, at), std::string::npos) << figure;
+
+  const BatchResult html = run_batch(dir.path, design + "--report-out r.html");
+  ASSERT_EQ(html.exit_code, 0) << html.err;
+  const std::string page = slurp(dir.path / "r.html");
+  int figures = 0;
+  for (std::size_t p = page.find("<svg"); p != std::string::npos; p = page.find("<svg", p + 1))
+    ++figures;
+  EXPECT_EQ(figures, 5);  // the schematic, the Bode plot, the histogram, two input voltages
+}
+
 TEST(ReportCommand, AReportThatCannotBeWrittenIsAnErrorAndTheDesignStands) {
   WorkDir dir;
   const BatchResult r = run_batch(dir.path,

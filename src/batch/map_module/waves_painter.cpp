@@ -12,135 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "batch/map_module/waves_paint.h"
 #include "spice/sim/waves_picture.h"
 
 namespace av::spice {
 
 namespace {
-
-constexpr double kColumnWidth = 560, kPlotHeight = 190;
-constexpr double kLeft = 80, kGap = 40, kTop = 70, kRowGap = 60, kBottom = 60;
-
-struct Rgb {
-  double r, g, b;
-};
-constexpr Rgb kTraceColours[] = {{0.12, 0.40, 0.75}, {0.84, 0.30, 0.10}, {0.10, 0.55, 0.20}};
-
-void set(cairo_t* cr, Rgb c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
-
-void text_at(cairo_t* cr, const std::string& s, double x, double y, double align_x,
-             double align_y) {
-  cairo_text_extents_t e;
-  cairo_text_extents(cr, s.c_str(), &e);
-  cairo_move_to(cr, x - e.x_bearing - e.width * align_x, y - e.y_bearing - e.height * align_y);
-  cairo_show_text(cr, s.c_str());
-}
-
-// A "nice" tick step for a span.
-double tick_step(double span, int ticks) {
-  const double raw = span / ticks;
-  const double p = std::pow(10, std::floor(std::log10(raw)));
-  for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
-    if (raw <= m * p) return m * p;
-  return 10 * p;
-}
-
-std::string tick_text(double v, double step) {
-  char b[32];
-  const int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
-  std::snprintf(b, sizeof b, "%.*f", std::min(decimals, 6), std::fabs(v) < step * 1e-6 ? 0.0 : v);
-  return b;
-}
-
-void plot(cairo_t* cr, double x, double y, double w, double h, const std::vector<double>& t,
-          const std::vector<double>& v, const std::string& label, Rgb colour, bool time_labels) {
-  double lo = *std::min_element(v.begin(), v.end());
-  double hi = *std::max_element(v.begin(), v.end());
-  if (hi - lo < 1e-9 * std::max(1.0, std::fabs(hi))) {
-    lo -= 0.5;
-    hi += 0.5;
-  }
-  const double margin = (hi - lo) * 0.08;
-  lo -= margin;
-  hi += margin;
-  const double t0 = t.front(), t1 = t.back() > t0 ? t.back() : t0 + 1;
-  auto px = [&](double tt) { return x + (tt - t0) / (t1 - t0) * w; };
-  auto py = [&](double vv) { return y + h - (vv - lo) / (hi - lo) * h; };
-
-  cairo_set_font_size(cr, 12);
-  // Grid and ticks.
-  cairo_set_line_width(cr, 0.6);
-  const double ys = tick_step(hi - lo, 5);
-  for (double g = std::ceil(lo / ys) * ys; g <= hi; g += ys) {
-    set(cr, {0.85, 0.85, 0.85});
-    cairo_move_to(cr, x, py(g));
-    cairo_line_to(cr, x + w, py(g));
-    cairo_stroke(cr);
-    set(cr, {0, 0, 0});
-    text_at(cr, tick_text(g, ys), x - 6, py(g), 1, 0.5);
-  }
-  const double xs = tick_step(t1 - t0, 8);
-  for (double g = std::ceil(t0 / xs) * xs; g <= t1 + 1e-9; g += xs) {
-    set(cr, {0.85, 0.85, 0.85});
-    cairo_move_to(cr, px(g), y);
-    cairo_line_to(cr, px(g), y + h);
-    cairo_stroke(cr);
-    if (time_labels) {
-      set(cr, {0, 0, 0});
-      text_at(cr, tick_text(g, xs), px(g), y + h + 6, 0.5, 0);
-    }
-  }
-  // The trace.
-  cairo_save(cr);
-  cairo_rectangle(cr, x, y, w, h);
-  cairo_clip(cr);
-  set(cr, colour);
-  cairo_set_line_width(cr, 1.4);
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    if (i == 0)
-      cairo_move_to(cr, px(t[i]), py(v[i]));
-    else
-      cairo_line_to(cr, px(t[i]), py(v[i]));
-  }
-  cairo_stroke(cr);
-  cairo_restore(cr);
-  // Frame and label.
-  set(cr, {0, 0, 0});
-  cairo_set_line_width(cr, 1);
-  cairo_rectangle(cr, x, y, w, h);
-  cairo_stroke(cr);
-  cairo_set_font_size(cr, 13);
-  text_at(cr, label, x + 4, y - 6, 0, 1);
-}
-
-void paint(cairo_t* cr, const WavesPicture& p, double width, double height) {
-  set(cr, {1, 1, 1});
-  cairo_rectangle(cr, 0, 0, width, height);
-  cairo_fill(cr);
-  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-  cairo_set_font_size(cr, 18);
-  set(cr, {0, 0, 0});
-  text_at(cr, p.title + ": simulated waveforms (ngspice)", width / 2, 18, 0.5, 0);
-  for (std::size_t c = 0; c < p.columns.size(); ++c) {
-    const WavesTrace& col = p.columns[c];
-    const double x = kLeft + static_cast<double>(c) * (kColumnWidth + kLeft + kGap);
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, 15);
-    set(cr, {0, 0, 0});
-    text_at(cr, col.label, x + kColumnWidth / 2, 44, 0.5, 0);
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    if (col.time_us.size() < 2) continue;
-    const std::vector<const std::vector<double>*> traces{&col.v_sw, &col.i_l, &col.v_out};
-    const char* labels[] = {"Switch node (V)", p.current_label.c_str(), "Output voltage (V)"};
-    for (int r = 0; r < 3; ++r) {
-      const double y = kTop + r * (kPlotHeight + kRowGap);
-      plot(cr, x, y, kColumnWidth, kPlotHeight, col.time_us, *traces[static_cast<std::size_t>(r)],
-           labels[r], kTraceColours[r], true);
-    }
-    cairo_set_font_size(cr, 13);
-    text_at(cr, "Time (us)", x + kColumnWidth / 2, height - 20, 0.5, 0.5);
-  }
-}
 
 std::string lower_ending(const std::string& path) {
   const std::size_t dot = path.rfind('.');
@@ -151,9 +28,8 @@ std::string lower_ending(const std::string& path) {
 
 bool write_waves(const WavesPicture& picture, const std::string& path, std::string& error) {
   const std::string ext = lower_ending(path);
-  const double columns = static_cast<double>(std::max<std::size_t>(1, picture.columns.size()));
-  const double width = columns * (kColumnWidth + kLeft + kGap);
-  const double height = kTop + 3 * kPlotHeight + 2 * kRowGap + kBottom;
+  const double width = waves_width(picture);
+  const double height = waves_height();
   cairo_surface_t* surface = nullptr;
   if (ext == ".png") {
     surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width),
@@ -165,7 +41,7 @@ bool write_waves(const WavesPicture& picture, const std::string& path, std::stri
     return false;
   }
   cairo_t* cr = cairo_create(surface);
-  paint(cr, picture, width, height);
+  paint_waves(cr, picture, width, height);
   cairo_destroy(cr);
   cairo_status_t status = CAIRO_STATUS_SUCCESS;
   if (ext == ".png") {

@@ -16,6 +16,7 @@ inline constexpr const char* kSchematic = "Schematic";
 inline constexpr const char* kLoop = "Loop gain";
 inline constexpr const char* kTolerance = "Tolerance analysis";
 inline constexpr const char* kLosses = "Losses at full load";
+inline constexpr const char* kSimulation = "Simulation";
 inline constexpr const char* kThermal = "Thermal check";
 inline constexpr const char* kNotices = "Notices";
 }  // namespace section

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/map_module/waves_paint.h"
 #include "pictures/module/cairo_picture.h"
 #include "pictures/picture_module.h"
 #include "report/module/numbers.h"
@@ -402,6 +403,36 @@ void paint_histogram(cairo_t* cr, const ToleranceAnalysis& t, const Box& box) {
   label_on_white(cr, m30, x30 + 3, top + 3, kWarnColour);
   label_on_white(cr, m0, x0 + 3, top + 5 + m30.height(), kMarkColour);
   frame(cr, pane);
+  cairo_restore(cr);
+}
+
+namespace {
+
+// One input voltage's plots as a picture of their own: on the page the
+// columns stand one under the other, so each gets the page's width.
+spice::WavesPicture column_picture(const Simulation& simulation, const SimulatedWaves& w) {
+  spice::WavesPicture p;
+  p.current_label = simulation.current_label;
+  p.columns.push_back({w.label, w.time_us, w.v_sw, w.i_l, w.v_out});
+  return p;
+}
+
+}  // namespace
+
+double waves_figure_height(const Simulation& simulation, std::size_t column, double width) {
+  const spice::WavesPicture p = column_picture(simulation, simulation.waves.at(column));
+  return width * spice::waves_height() / spice::waves_width(p);
+}
+
+void paint_waves_figure(cairo_t* cr, const Simulation& simulation, std::size_t column,
+                        const Box& box) {
+  const spice::WavesPicture p = column_picture(simulation, simulation.waves.at(column));
+  const double pw = spice::waves_width(p), ph = spice::waves_height();
+  const double scale = box.width / pw;
+  cairo_save(cr);
+  cairo_translate(cr, box.x, box.y);
+  cairo_scale(cr, scale, scale);
+  spice::paint_waves(cr, p, pw, ph);
   cairo_restore(cr);
 }
 

@@ -25,6 +25,12 @@ void paint_bode(cairo_t* cr, const ReportData& report, const Box& box);
 // The phase-margin histogram with its 30 and 0 degree markers.
 void paint_histogram(cairo_t* cr, const ToleranceAnalysis& tolerance, const Box& box);
 
+// The simulated waveforms of one input voltage (`column` of the
+// simulation's waves), scaled into the box, and their height at a width.
+void paint_waves_figure(cairo_t* cr, const Simulation& simulation, std::size_t column,
+                        const Box& box);
+double waves_figure_height(const Simulation& simulation, std::size_t column, double width);
+
 // The figures' sizes for a given width.
 double bode_height(double width);
 double histogram_height(double width);

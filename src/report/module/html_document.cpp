@@ -264,6 +264,22 @@ bool html_document(const ReportData& r, std::string& out, std::string& error) {
   if (const std::string left_out = left_out_text(r); !left_out.empty()) p.element("p", left_out);
   p.line("</section>");
 
+  if (r.simulation.run) {
+    p.open_section(section::kSimulation);
+    p.pre(r.simulation.lines);
+    for (std::size_t i = 0; i < r.simulation.waves.size(); ++i)
+      if (!p.figure(
+              waves_figure_height(r.simulation, i, kFigureWidth),
+              [&](cairo_t* cr, const Box& b) { paint_waves_figure(cr, r.simulation, i, b); },
+              "Simulated waveforms at " + r.simulation.waves[i].label,
+              "Switch node, " + r.simulation.current_label +
+                  " and output voltage over the last periods (ngspice), " +
+                  r.simulation.waves[i].label + ".",
+              error))
+        return false;
+    p.line("</section>");
+  }
+
   if (!r.thermal.empty()) {
     p.open_section(section::kThermal);
     p.pre(r.thermal);

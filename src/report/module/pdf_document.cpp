@@ -360,6 +360,15 @@ void flow_report(Flow& f, const ReportData& r) {
   }
   if (const std::string left_out = left_out_text(r); !left_out.empty()) f.paragraph(left_out);
 
+  if (r.simulation.run) {
+    f.heading(section::kSimulation, 14);
+    f.lines(r.simulation.lines);
+    // Each input voltage's plots a figure of their own, so each fits a page.
+    for (std::size_t i = 0; i < r.simulation.waves.size(); ++i)
+      f.figure(waves_figure_height(r.simulation, i, f.width()),
+               [&](cairo_t* cr, const Box& b) { paint_waves_figure(cr, r.simulation, i, b); });
+  }
+
   if (!r.thermal.empty()) {
     f.heading(section::kThermal, 14);
     f.lines(r.thermal);

@@ -58,6 +58,17 @@ WavesPicture waves_picture(const Simulation& s, const std::string& title, bool p
   return p;
 }
 
+report::Simulation report_simulation(const Simulation& s) {
+  report::Simulation r;
+  r.run = true;
+  r.lines = simulation_lines(s);
+  const WavesPicture p = waves_picture(s, s.title, s.primary_current);
+  r.current_label = p.current_label;
+  for (const WavesTrace& c : p.columns)
+    r.waves.push_back({c.label, c.time_us, c.v_sw, c.i_l, c.v_out});
+  return r;
+}
+
 bool write_waves(const Simulation& s, const std::string& path, std::string& error) {
   const WavesPicture picture = waves_picture(s, s.title, s.primary_current);
   if (picture.columns.empty()) {

@@ -1,0 +1,14 @@
+#pragma once
+// The waveforms of a simulation painted onto a cairo context of their own
+// size (waves_width x waves_height units).
+#include <cairo.h>
+
+#include "spice/sim/waves_picture.h"
+
+namespace av::spice {
+
+double waves_width(const WavesPicture& picture);
+double waves_height();
+void paint_waves(cairo_t* cr, const WavesPicture& picture, double width, double height);
+
+}  // namespace av::spice
