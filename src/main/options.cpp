@@ -67,7 +67,6 @@ std::string usage_text() {
          "  --version             show the version and end\n"
          "\n" +
          report::report_usage() +
-         "                        (written when each design is complete)\n"
          "\n"
          "Catalogues and readme.doc are read from the current directory, else from the\n"
          "installed data directory; designs (.SAV) and part lists (.LST) are written to\n"

@@ -120,8 +120,9 @@ bool apply_report_option(std::string_view arg, const std::string& value, ReportS
 
 std::string report_usage() {
   return "Design report:\n"
-         "  --report-out FILE     the design report as .pdf or .html (inputs, limits, parts,\n"
-         "                        schematic, Bode plot, tolerance analysis, losses)\n"
+         "  --report-out FILE     the design report as .pdf or .html, once the design is\n"
+         "                        complete (inputs, limits, parts, schematic, Bode plot,\n"
+         "                        tolerance analysis, losses)\n"
          "  --paper a4|letter     the PDF's paper (default a4)\n"
          "  --samples N           tolerance analysis samples (default 10000)\n"
          "  --seed N              its random seed (default 1): the same seed, the same figures\n"
