@@ -54,7 +54,7 @@ void expect_continuous_phase(const std::vector<BodePoint>& bode, const char* nam
 // unwrapped by construction): K (1 + s C ESR) / ((1 + s (C ESR + L/R) +
 // s^2 L C) (1 + s/wp)), wp = 2 pi 15 kHz in continuous mode.
 TEST(BodeData, BuckLoopAgreesWithItsClosedForm) {
-  Designed d(spec_named("buck 5 V"));
+  Designed d(design_named("buck 5 V"));
   ASSERT_TRUE(d.design);
   const auto& b = dynamic_cast<const buck&>(*d.design);
   ASSERT_TRUE(b.continuous);
@@ -85,7 +85,7 @@ TEST(BodeData, BuckLoopAgreesWithItsClosedForm) {
 // 1/(Rc Cc), the ESR zero, the right-half-plane zero (a zero that lags), the
 // output pole and the current loop's pole.
 TEST(BodeData, BoostLoopAgreesWithItsFactors) {
-  Designed d(spec_named("boost 12 V"));
+  Designed d(design_named("boost 12 V"));
   ASSERT_TRUE(d.design);
   const auto& b = dynamic_cast<const BoostConverter&>(*d.design);
   const BoostLoop& m = b.loop;
@@ -111,9 +111,9 @@ TEST(BodeData, BoostLoopAgreesWithItsFactors) {
 // them: one point at the crossover, at 0 dB, whose phase is the margin less
 // half a turn.
 TEST(BodeData, CrossoverPointIsTheDesignsRowsOnTheCurve) {
-  for (const DesignSpec& spec : every_topology()) {
-    SCOPED_TRACE(spec.name);
-    Designed d(spec);
+  for (const DesignCase& wanted : every_topology()) {
+    SCOPED_TRACE(wanted.name);
+    Designed d(wanted);
     ASSERT_TRUE(d.design);
     double fc = 0, pm = 0;
     ASSERT_TRUE(stability_rows(*d.design, fc, pm));
@@ -124,7 +124,7 @@ TEST(BodeData, CrossoverPointIsTheDesignsRowsOnTheCurve) {
     ASSERT_FALSE(bode.empty());
     EXPECT_DOUBLE_EQ(bode.front().hz, 10);
     EXPECT_DOUBLE_EQ(bode.back().hz, 26000);
-    expect_continuous_phase(bode, spec.name);
+    expect_continuous_phase(bode, wanted.name);
     int at_crossover = 0;
     for (const BodePoint& p : bode) {
       if (p.hz != fc) continue;
@@ -137,7 +137,7 @@ TEST(BodeData, CrossoverPointIsTheDesignsRowsOnTheCurve) {
 }
 
 TEST(BodeData, RangeReachesOutToACrossoverBeyondIt) {
-  Designed d(spec_named("buck 5 V"));
+  Designed d(design_named("buck 5 V"));
   ASSERT_TRUE(d.design);
   // A crossover row past half the switching frequency, as the check writes
   // it for a loop that crosses too late.
@@ -152,9 +152,9 @@ TEST(BodeData, RangeReachesOutToACrossoverBeyondIt) {
 // rows (the copy goes through the design file, whose numbers hold eleven
 // digits) and the divider's output.
 TEST(ToleranceAnalysis, NoTolerancesGiveTheNominalDesignInEverySample) {
-  for (const DesignSpec& spec : every_topology()) {
-    SCOPED_TRACE(spec.name);
-    Designed d(spec);
+  for (const DesignCase& wanted : every_topology()) {
+    SCOPED_TRACE(wanted.name);
+    Designed d(wanted);
     ASSERT_TRUE(d.design);
     double fc = 0, pm = 0;
     ASSERT_TRUE(stability_rows(*d.design, fc, pm));
@@ -192,7 +192,7 @@ TEST(ToleranceAnalysis, DividerOutputOfTheAdjustableChips) {
   for (const Case& c : {Case{"buck 3.3 V adjustable", true}, Case{"buck 5 V", false},
                         Case{"flyback 5 V", true}, Case{"flyback 12 V, -5 V", false}}) {
     SCOPED_TRACE(c.design);
-    Designed d(spec_named(c.design));
+    Designed d(design_named(c.design));
     ASSERT_TRUE(d.design);
     ToleranceOptions o;
     o.samples = 4000;
@@ -213,7 +213,7 @@ TEST(ToleranceAnalysis, DividerOutputOfTheAdjustableChips) {
 }
 
 TEST(ToleranceAnalysis, SameSeedSameFiguresWhateverTheThreads) {
-  Designed d(spec_named("flyback 12 V, -5 V"));
+  Designed d(design_named("flyback 12 V, -5 V"));
   ASSERT_TRUE(d.design);
   ToleranceOptions o;
   o.samples = 3000;
@@ -247,7 +247,7 @@ TEST(ToleranceAnalysis, SameSeedSameFiguresWhateverTheThreads) {
 // a copy of the design, and the distribution of the capacitance (normal,
 // sigma a third of the tolerance, cut at three sigma).
 TEST(ToleranceAnalysis, ThinMarginShareBelowThirtyDegreesAgreesWithItsThreshold) {
-  Designed d(spec_named("buck 5 V"));
+  Designed d(design_named("buck 5 V"));
   ASSERT_TRUE(d.design);
   double fc = 0, pm = 0;
   ASSERT_TRUE(stability_rows(*d.design, fc, pm));
@@ -300,7 +300,7 @@ TEST(ToleranceAnalysis, ThinMarginShareBelowThirtyDegreesAgreesWithItsThreshold)
 // of the design below 20 C and only the ESR varying, the ESR zero moves
 // down and the crossover up in every sample.
 TEST(ToleranceAnalysis, ColdAmbientRaisesTheEsrAndTheCrossover) {
-  Designed d(spec_named("buck 3.3 V adjustable"));
+  Designed d(design_named("buck 3.3 V adjustable"));
   ASSERT_TRUE(d.design);
   ASSERT_LE(d.design->tamin, -20);
   double fc = 0, pm = 0;
@@ -320,7 +320,7 @@ TEST(ToleranceAnalysis, ColdAmbientRaisesTheEsrAndTheCrossover) {
 }
 
 TEST(ToleranceAnalysis, NotRunWithoutACrossover) {
-  Designed d(spec_named("buck 5 V"));
+  Designed d(design_named("buck 5 V"));
   ASSERT_TRUE(d.design);
   d.design->misc->remove_named("Crossover Freq");
   d.design->misc->remove_named("Phase margin");

@@ -28,9 +28,9 @@ bool contains(const std::string& text, std::string_view part) {
 // At Vinmin the loss is the thermal check's: the junction it settles at is
 // the design's "Junction Temp"; at Vinmax it is worked out anew.
 TEST(FullLoadLosses, AtVinminTheThermalChecksJunction) {
-  for (const DesignSpec& spec : every_topology()) {
-    SCOPED_TRACE(spec.name);
-    Designed d(spec);
+  for (const DesignCase& wanted : every_topology()) {
+    SCOPED_TRACE(wanted.name);
+    Designed d(wanted);
     ASSERT_TRUE(d.design);
     const Param* junction = d.design->misc->find("Junction Temp");
     ASSERT_NE(junction, nullptr);
@@ -63,7 +63,7 @@ TEST(FullLoadLosses, AtVinminTheThermalChecksJunction) {
 // 7.5 mA, and its switching loss from the inductor current at turn-on and
 // turn-off; the Schottky rectifier's 0.5 V at the load current.
 TEST(FullLoadLosses, BoostByHand) {
-  Designed d(spec_named("boost 12 V"));
+  Designed d(design_named("boost 12 V"));
   ASSERT_TRUE(d.design);
   auto& b = dynamic_cast<BoostConverter&>(*d.design);
   b.theta_ja = 0;
@@ -96,7 +96,7 @@ TEST(FullLoadLosses, FlybackClampWhereFitted) {
   };
   for (const Case& c : {Case{"flyback 12 V, -5 V", true}, Case{"flyback 5 V", false}}) {
     SCOPED_TRACE(c.design);
-    Designed d(spec_named(c.design));
+    Designed d(design_named(c.design));
     ASSERT_TRUE(d.design);
     const auto& f = dynamic_cast<const FlybackConverter&>(*d.design);
     ASSERT_EQ(f.components->find_component("Rs") != nullptr, c.clamp);
@@ -115,9 +115,9 @@ TEST(FullLoadLosses, FlybackClampWhereFitted) {
 
 // Every section of the report of every topology, from the design's lists.
 TEST(ReportContent, EveryTopologyFillsEverySection) {
-  for (const DesignSpec& spec : every_topology()) {
-    SCOPED_TRACE(spec.name);
-    Designed d(spec);
+  for (const DesignCase& wanted : every_topology()) {
+    SCOPED_TRACE(wanted.name);
+    Designed d(wanted);
     ASSERT_TRUE(d.design);
     power_supply& p = *d.design;
     ReportOptions o;
@@ -131,8 +131,8 @@ TEST(ReportContent, EveryTopologyFillsEverySection) {
     const std::string expected_title =
         p.topology_name == "Buck Boost" ? "Buck-boost converter" : p.topology_name + " converter";
     EXPECT_EQ(r.title.rfind(expected_title, 0), 0u) << r.title;
-    if (p.topology_name == "Flyback" && spec.outputs > 1) {
-      EXPECT_TRUE(contains(r.title, std::to_string(spec.outputs) + " outputs"));
+    if (p.topology_name == "Flyback" && wanted.outputs > 1) {
+      EXPECT_TRUE(contains(r.title, std::to_string(wanted.outputs) + " outputs"));
     }
     EXPECT_EQ(r.chip, p.get_chip_name());
     EXPECT_EQ(r.package, "TO-220");
@@ -213,9 +213,9 @@ TEST(ReportContent, EveryTopologyFillsEverySection) {
 // Without a thermal check nothing thermal is stated; without a stability
 // check no loop is drawn.
 TEST(ReportContent, ChecksNotMadeStateNothing) {
-  DesignSpec spec = spec_named("buck 5 V");
-  spec.thermal = false;
-  Designed d(spec);
+  DesignCase wanted = design_named("buck 5 V");
+  wanted.thermal = false;
+  Designed d(wanted);
   ASSERT_TRUE(d.design);
   d.design->misc->remove_named("Crossover Freq");
   d.design->misc->remove_named("Phase margin");
@@ -235,7 +235,7 @@ TEST(ReportContent, ChecksNotMadeStateNothing) {
 
 // An unstable loop is still drawn, with the check's word for it.
 TEST(ReportContent, UnstableLoopDrawnWithTheChecksWord) {
-  Designed d(spec_named("buck 5 V"));
+  Designed d(design_named("buck 5 V"));
   ASSERT_TRUE(d.design);
   d.design->misc->remove_named("Crossover Freq");
   d.design->misc->remove_named("Phase margin");

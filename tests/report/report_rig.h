@@ -26,7 +26,7 @@ using av::report::LossPoint;
 using av::report::ReportData;
 using av::report::ToleranceAnalysis;
 
-struct DesignSpec {
+struct DesignCase {
   const char* name;
   Topology topology;
   int outputs = 1;
@@ -46,7 +46,7 @@ struct Designed {
   std::unique_ptr<power_supply> design;
   std::vector<std::string> notices;  // every notice shown on the way
 
-  explicit Designed(const DesignSpec& spec) {
+  explicit Designed(const DesignCase& wanted) {
     auto& a = engineer.standing_answers;
     a["Use standard inductor?"] = "Y";
     a["Modify the input parameters?"] = "N";
@@ -58,33 +58,33 @@ struct Designed {
     a["Will you use an N(N-16), M(SO-24), T(TO-220), or a K(TO-3) package?"] = "T";
     a["Do you wish to try another package?"] = "N";
     a["Will a heatsink be used?"] = "N";
-    design = make_converter(spec.topology, spec.outputs, engineer, catalogue);
+    design = make_converter(wanted.topology, wanted.outputs, engineer, catalogue);
     if (!design) return;
-    engineer.list_edits.push_back(spec.inputs);
+    engineer.list_edits.push_back(wanted.inputs);
     design->edit_inputs();
     if (!design->check_inputs() || !design->design_magnetics() || !design->check_switch() ||
         !design->check_operation()) {
-      ADD_FAILURE() << spec.name << " refused: " << ::testing::PrintToString(engineer.notices());
+      ADD_FAILURE() << wanted.name << " refused: " << ::testing::PrintToString(engineer.notices());
       design.reset();
       return;
     }
     design->choose_comp();
     design->select_components();
-    if (!spec.parts.empty()) {
-      engineer.list_edits.push_back(spec.parts);
+    if (!wanted.parts.empty()) {
+      engineer.list_edits.push_back(wanted.parts);
       if (engineer.edit_list(*design->components)) design->edit_components();
     }
     design->check_stability();
-    if (spec.thermal) design->thermal_dialog();
+    if (wanted.thermal) design->thermal_dialog();
     notices = engineer.notices();
     EXPECT_TRUE(engineer.unanswered.empty())
-        << spec.name << ": " << ::testing::PrintToString(engineer.unanswered);
+        << wanted.name << ": " << ::testing::PrintToString(engineer.unanswered);
   }
 };
 
 // One design of each topology and output count.
-inline const std::vector<DesignSpec>& every_topology() {
-  static const std::vector<DesignSpec> specs = {
+inline const std::vector<DesignCase>& every_topology() {
+  static const std::vector<DesignCase> cases = {
       {"buck 5 V",
        Topology::Buck,
        1,
@@ -140,12 +140,12 @@ inline const std::vector<DesignSpec>& every_topology() {
         {"Ilmax3", "0.1"},
         {"Ilmin3", "0.01"}}},
   };
-  return specs;
+  return cases;
 }
 
 // The design of that name from every_topology().
-inline const DesignSpec& spec_named(std::string_view name) {
-  for (const DesignSpec& s : every_topology())
+inline const DesignCase& design_named(std::string_view name) {
+  for (const DesignCase& s : every_topology())
     if (s.name == name) return s;
   throw std::logic_error("no design " + std::string(name));
 }

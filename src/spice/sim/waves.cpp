@@ -1,43 +1,10 @@
 #include "spice/sim/waves.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+
+#include "base/module_loader.h"
 
 namespace av::spice {
-
-namespace {
-
-// The map module carries the waves painter too; loaded once, kept loaded.
-const WavesModule* load_module(std::string& error) {
-  std::error_code ec;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) {
-    error = "cannot find the program's own directory";
-    return nullptr;
-  }
-  const std::filesystem::path dir = program.parent_path();
-  for (const std::filesystem::path& place :
-       {dir / kWavesModuleFile, (dir / AV_WAVES_LIBDIR / kWavesModuleFile).lexically_normal()}) {
-    if (!std::filesystem::exists(place, ec)) continue;
-    void* handle = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-      error = std::string(kWavesModuleFile) + ": " + ::dlerror();
-      return nullptr;
-    }
-    auto entry = reinterpret_cast<WavesModuleEntry>(::dlsym(handle, kWavesModuleEntry));
-    const WavesModule* module = entry ? entry(kWavesModuleVersion) : nullptr;
-    if (!module)
-      error = std::string(kWavesModuleFile) + (entry ? ": other version" : ": no waves painter");
-    return module;
-  }
-  error = std::string(kWavesModuleFile) + " not found";
-  return nullptr;
-}
-
-}  // namespace
 
 WavesPicture waves_picture(const Simulation& s, const std::string& title, bool primary) {
   WavesPicture p;
@@ -75,7 +42,10 @@ bool write_waves(const Simulation& s, const std::string& path, std::string& erro
     error = "no simulation completed";
     return false;
   }
-  const WavesModule* module = load_module(error);
+  // The map module carries the waves painter too; kept loaded.
+  const WavesModule* module = load_module<WavesModule, WavesModuleEntry>(
+      kWavesModuleFile, AV_WAVES_LIBDIR, kWavesModuleEntry, kWavesModuleVersion, "no waves painter",
+      error);
   return module && module->write(picture, path, error);
 }
 
