@@ -2,15 +2,14 @@
 // the sweep, in the colour of the regulator chip the design chose; refused
 // points light grey with a cross; the swept values on the two axes; the
 // legend at the right.
-#include <cairo-svg.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "batch/feasibility_map.h"
+#include "batch/map_module/image_file.h"
 
 namespace av::batch {
 
@@ -176,45 +175,10 @@ void paint(cairo_t* cr, const FeasibilityMap& m) {
   if (any_refused || m.chips.empty()) entry(kRefused, "refused", true);
 }
 
-std::string lower_ending(const std::string& path) {
-  const std::size_t dot = path.rfind('.');
-  std::string ext = dot == std::string::npos ? "" : path.substr(dot);
-  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return ext;
-}
-
 bool write_map(const FeasibilityMap& map, const std::string& path, std::string& error) {
-  const std::string ext = lower_ending(path);
-  cairo_surface_t* surface = nullptr;
-  if (ext == ".png") {
-    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(kWidth),
-                                         static_cast<int>(kHeight));
-  } else if (ext == ".svg") {
-    surface = cairo_svg_surface_create(path.c_str(), kWidth, kHeight);
-  } else {
-    error = "the map is a .png or .svg file";
-    return false;
-  }
-  cairo_t* cr = cairo_create(surface);
-  paint(cr, map);
-  cairo_destroy(cr);
-  cairo_status_t status = CAIRO_STATUS_SUCCESS;
-  if (ext == ".png") {
-    status = cairo_surface_write_to_png(surface, path.c_str());
-  } else {
-    cairo_surface_finish(surface);
-    status = cairo_surface_status(surface);
-  }
-  cairo_surface_destroy(surface);
-  // A run writes one map: the font caches that the labels filled are given
-  // back now rather than left to the end of the program.
-  cairo_debug_reset_static_data();
-  FcFini();
-  if (status != CAIRO_STATUS_SUCCESS) {
-    error = cairo_status_to_string(status);
-    return false;
-  }
-  return true;
+  return write_image_file(
+      path, kWidth, kHeight, [&](cairo_t* cr) { paint(cr, map); }, "the map is a .png or .svg file",
+      error);
 }
 
 constexpr MapModule kModule{write_map};
