@@ -1,4 +1,4 @@
-#include "pictures/module/picture_files.h"
+#include "modules/pictures/picture_files.h"
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
@@ -7,7 +7,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "pictures/module/cairo_picture.h"
+#include "modules/common/cairo_picture.h"
 
 namespace av {
 

@@ -1,10 +1,10 @@
-#include "pictures/module/chafa_pictures.h"
+#include "modules/pictures/chafa_pictures.h"
 
 #include <chafa.h>
 
 #include <memory>
 
-#include "pictures/module/cairo_picture.h"
+#include "modules/common/cairo_picture.h"
 
 namespace av {
 

@@ -1,4 +1,4 @@
-#include "report/module/text.h"
+#include "modules/report/text.h"
 
 #include <algorithm>
 #include <numbers>

@@ -1,4 +1,4 @@
-#include "report/module/figures.h"
+#include "modules/report/figures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "batch/map_module/waves_paint.h"
-#include "pictures/module/cairo_picture.h"
+#include "modules/common/cairo_picture.h"
+#include "modules/common/waves_paint.h"
+#include "modules/report/numbers.h"
+#include "modules/report/text.h"
 #include "pictures/picture_module.h"
-#include "report/module/numbers.h"
-#include "report/module/text.h"
 
 namespace av::report {
 

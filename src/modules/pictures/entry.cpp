@@ -1,7 +1,7 @@
 // The picture module's one entry point and the interface behind it.
-#include "pictures/module/chafa_pictures.h"
-#include "pictures/module/picture_files.h"
-#include "pictures/module/window.h"
+#include "modules/pictures/chafa_pictures.h"
+#include "modules/pictures/picture_files.h"
+#include "modules/pictures/window.h"
 #include "pictures/picture_module.h"
 
 namespace av {

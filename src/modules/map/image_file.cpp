@@ -1,4 +1,4 @@
-#include "batch/map_module/image_file.h"
+#include "modules/map/image_file.h"
 
 #include <cairo-svg.h>
 #include <fontconfig/fontconfig.h>

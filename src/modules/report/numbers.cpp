@@ -1,4 +1,4 @@
-#include "report/module/numbers.h"
+#include "modules/report/numbers.h"
 
 #include <cmath>
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "batch/feasibility_map.h"
-#include "batch/map_module/image_file.h"
+#include "modules/map/image_file.h"
 
 namespace av::batch {
 

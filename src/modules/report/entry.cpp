@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "files/file_names.h"
-#include "report/module/documents.h"
+#include "modules/report/documents.h"
 #include "report/report.h"
 
 namespace av::report {

@@ -1,4 +1,4 @@
-#include "pictures/module/cairo_picture.h"
+#include "modules/common/cairo_picture.h"
 
 #include <algorithm>
 #include <cmath>

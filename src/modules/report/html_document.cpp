@@ -8,10 +8,10 @@
 #include <sstream>
 #include <vector>
 
-#include "report/module/content.h"
-#include "report/module/documents.h"
-#include "report/module/figures.h"
-#include "report/module/text.h"
+#include "modules/report/content.h"
+#include "modules/report/documents.h"
+#include "modules/report/figures.h"
+#include "modules/report/text.h"
 
 namespace av::report {
 

@@ -1,6 +1,6 @@
-#include "report/module/content.h"
+#include "modules/report/content.h"
 
-#include "report/module/numbers.h"
+#include "modules/report/numbers.h"
 
 namespace av::report {
 

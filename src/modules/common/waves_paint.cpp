@@ -3,7 +3,7 @@
 // current, output voltage) over the same time axis, each with its grid,
 // ticks and labelled axes. Painted by the map module into a picture file
 // and by the report module onto its page.
-#include "batch/map_module/waves_paint.h"
+#include "modules/common/waves_paint.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "batch/map_module/image_file.h"
-#include "batch/map_module/waves_paint.h"
+#include "modules/common/waves_paint.h"
+#include "modules/map/image_file.h"
 #include "spice/sim/waves_picture.h"
 
 namespace av::spice {

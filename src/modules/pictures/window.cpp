@@ -1,4 +1,4 @@
-#include "pictures/module/window.h"
+#include "modules/pictures/window.h"
 
 #include <SDL2/SDL.h>
 #include <cairo.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "pictures/module/cairo_picture.h"
+#include "modules/common/cairo_picture.h"
 
 namespace av {
 
