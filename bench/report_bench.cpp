@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "converters/factory.h"
+#include "converters/registry.h"
 #include "converters/table_engineer.h"
 #include "report/report_analysis.h"
 

@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (run.outcome != av::batch::DesignRun::Outcome::Designed) return 0;
 
   av::LineWriter first;
-  run.design->save_design(first);
+  run.converter()->save_design(first);
   av::TableEngineer engineer;
   av::Catalogue catalogue(av::fuzz::shipped_catalogues(), engineer);
   av::LineReader file("ROUND.SAV", first.data());

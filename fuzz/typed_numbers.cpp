@@ -45,7 +45,7 @@ const std::vector<std::string>& designs() {
       if (run.outcome != av::batch::DesignRun::Outcome::Designed)
         av::fuzz::fail("a fixed design was refused");
       av::LineWriter w;
-      run.design->save_design(w);
+      run.converter()->save_design(w);
       out.push_back(w.data());
     }
     return out;

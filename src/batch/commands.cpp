@@ -55,24 +55,25 @@ int design_command(const std::vector<std::string>& args, const char* version) {
       std::fprintf(stderr, "ampervale design: %s\n", what.c_str());
       code = 1;
     };
-    if (!command.save.empty() && !save_design_files(*run.design, command.save, written.design_file,
-                                                    written.part_list_file, error))
+    if (!command.save.empty() &&
+        !save_design_files(*run.converter(), command.save, written.design_file,
+                           written.part_list_file, error))
       fail(error);
     if (!command.schematic_out.empty()) {
-      if (write_schematic(*run.design, command.schematic_out, *run.engineer, error))
+      if (write_schematic(*run.converter(), command.schematic_out, run.engineer(), error))
         written.schematic_file = command.schematic_out;
       else
         fail("the schematic could not be written to " + command.schematic_out + ": " + error);
     }
     if ((command.print_part_list || command.print_schematic) &&
-        !print_design(*run.design, command.printer, command.print_schematic,
+        !print_design(*run.converter(), command.printer, command.print_schematic,
                       command.print_part_list, error))
       fail(error);
     if (!command.spice_out.empty() &&
-        !spice::write_netlist_file(*run.design, command.spice_out, error))
+        !spice::write_netlist_file(*run.converter(), command.spice_out, error))
       fail("the netlist could not be written to " + command.spice_out + ": " + error);
     if (command.simulate) {
-      simulation = spice::simulate_design(*run.design);
+      simulation = spice::simulate_design(*run.converter());
       // A simulation that could not run or did not complete is an error,
       // never an agreement; the design itself stands.
       if (const std::string why = simulation_failure(*simulation); !why.empty()) fail(why);
@@ -86,7 +87,7 @@ int design_command(const std::vector<std::string>& args, const char* version) {
           simulation && simulation->available
               ? std::optional<report::Simulation>(spice::report_simulation(*simulation))
               : std::nullopt;
-      if (report::make_report(*run.design, run.engineer->shown_since(0), command.report,
+      if (report::make_report(*run.converter(), shown_texts(run.shown()), command.report,
                               run.thermal_checked, std::string("AMPERVALE ") + version, error,
                               simulated ? &*simulated : nullptr))
         written.report_file = command.report.out;

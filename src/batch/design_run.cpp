@@ -1,5 +1,7 @@
 #include "batch/design_run.h"
 
+#include "converters/registry.h"
+#include "converters/table_engineer.h"
 #include "files/design_file.h"
 #include "files/file_names.h"
 
@@ -7,108 +9,107 @@ namespace av::batch {
 
 namespace {
 
-// The answers to the questions of the design sequence, by their prompts.
-void answer_questions(const DesignRequest& r, TableEngineer& t) {
-  auto& a = t.standing_answers;
-  const bool standard = r.inductor == InductorChoice::Standard;
-  a["Use standard inductor?"] = standard ? "Y" : "N";
-  a["Please specify inductance(L) or ripple current(I) "] =
-      r.inductor == InductorChoice::Ripple ? "I" : "L";
-  for (const char* prompt : {"Input inductance in Henrys: ", "Input inductor value in Henries:  ",
-                             "Input ripple current in Amps: "})
-    a[prompt] = r.inductor_value;
-  // An operating-mode note is taken as a note: the design goes on.
-  a["Modify the input parameters?"] = "N";
-
-  // The flyback's transformer.
-  const TransformerChoice tc = r.transformer;
-  a["A standard transformer is available.  Design custom anyway?"] =
-      tc == TransformerChoice::Standard ? "N" : "Y";
-  a["Automatically calculate transformer parameters?"] = tc == TransformerChoice::Own ? "N" : "Y";
-  a["Continuous or Discontinuous?"] = tc == TransformerChoice::Discontinuous ? "D" : "C";
-  const std::string leakage = r.leakage.empty() ? "0" : r.leakage;
-  a["Input leakage inductance in percent of Lp (default = 2% of Lp): "] = leakage;
-  a["Input leakage inductance in Henries (default = 2% of Lp): "] = leakage;
-  a["Input Lp in Henrys: "] = r.lp;
-  a["Input N1 (ratio of primary over main secondary): "] = r.n1;
-
-  if (r.thermal) {
-    const std::string package(1, r.thermal->package);
-    a["Will you use an N(N-08), M(SO-14), T(TO-220), or a K(TO-3) package?"] = package;
-    a["Will you use an N(N-16), M(SO-24), T(TO-220), or a K(TO-3) package?"] = package;
-    a["Copper trace thickness on PCB? (1=1/2 oz, 2=1 oz, 3=2 oz)"] =
-        std::string(1, r.thermal->copper_weight);
-    a["Do you wish to try another package?"] = "N";
-  }
+std::optional<double> number_of(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  return number_value(text);
 }
 
-// The edit of the input column: the inputs the request gives, by name.
-TableEngineer::ListEdit input_edit(const DesignRequest& r, Topology t) {
-  TableEngineer::ListEdit e;
-  auto put = [&e](const std::string& name, const std::string& text) {
-    if (!text.empty()) e.emplace_back(name, text);
-  };
-  put("Vinmin", r.vinmin);
-  put("Vinmax", r.vinmax);
-  put("Tamax", r.tamax);
-  put("Tamin", r.tamin);
-  const bool numbered = t == Topology::Flyback;
+Requirements requirements_of(const DesignRequest& r, Topology t) {
+  Requirements q;
+  q.topology = t;
+  q.high_voltage = r.high_voltage;
+  q.vinmin = number_of(r.vinmin);
+  q.vinmax = number_of(r.vinmax);
+  q.tamin = number_of(r.tamin);
+  q.tamax = number_of(r.tamax);
+  for (const OutputRequest& o : r.outputs) {
+    OutputRequirement out;
+    out.vout = number_of(o.vout);
+    out.iout = number_of(o.iout);
+    out.iout_min = number_of(o.iout_min);
+    out.vripple = number_of(o.vripple);
+    if (o.diode) out.fast_diode = o.diode == 'F';
+    q.outputs.push_back(out);
+  }
+  return q;
+}
+
+DesignChoices choices_of(const DesignRequest& r) {
+  DesignChoices c;
+  c.inductor = r.inductor;
+  c.inductor_value = number_value(r.inductor_value);
+  c.transformer = r.transformer;
+  c.lp = number_value(r.lp);
+  c.n1 = number_value(r.n1);
+  const std::string leakage = r.leakage.empty() ? "0" : r.leakage;
+  c.leakage_percent = plain_number_value(leakage);
+  c.leakage_h = number_value(leakage);
+  // An operating-mode note is taken as a note: the design goes on.
+  c.modify_inputs = false;
+  for (const auto& [item, text] : r.sets) c.part_edits.push_back({item, text});
+  if (r.thermal) {
+    ThermalChoice t;
+    t.package = r.thermal->package;
+    t.copper_weight = r.thermal->copper_weight;
+    t.cooling = number_of(r.thermal->figure);
+    c.thermal = t;
+  }
+  return c;
+}
+
+// The text the command line gave for an input row ("Ilmax2").
+std::string typed_text(const DesignRequest& r, Topology t, const std::string& row) {
+  if (row == "Vinmin") return r.vinmin;
+  if (row == "Vinmax") return r.vinmax;
+  if (row == "Tamin") return r.tamin;
+  if (row == "Tamax") return r.tamax;
+  const bool numbered = topology_entry(t).numbered_outputs;
   for (std::size_t i = 0; i < r.outputs.size(); ++i) {
     const OutputRequest& o = r.outputs[i];
     const std::string n = numbered ? std::to_string(i + 1) : "";
-    put("Vout" + n, o.vout);
-    put("Ilmax" + n, o.iout);
-    put("Ilmin" + n, o.iout_min);
-    if (o.diode) put("Diode" + n, std::string(1, o.diode));
-    put("Vripple" + n, o.vripple);
+    if (row == "Vout" + n) return o.vout;
+    if (row == "Ilmax" + n) return o.iout;
+    if (row == "Ilmin" + n) return o.iout_min;
+    if (row == "Vripple" + n) return o.vripple;
+    if (row == "Diode" + n) return std::string(1, o.diode);
   }
-  return e;
+  return {};
 }
 
-int flyback_outputs(const power_supply& d) {
-  int n = 0;
-  while (n < 3 && d.inputs->find("Vout" + std::to_string(n + 1))) ++n;
-  return n > 0 ? n : 1;
-}
-
-Topology topology_of(const power_supply& d) {
-  if (d.topology_name == "Boost") return Topology::Boost;
-  if (d.topology_name == "Flyback") return Topology::Flyback;
-  if (d.topology_name == "Buck Boost") return Topology::BuckBoost;
-  return Topology::Buck;
-}
-
-// Component review of the main loop: the parts afresh when they must be
-// picked, the engineer's edits with what follows from them, the loop check,
-// the thermal check.
-void review(DesignRun& run, const DesignRequest& r, bool select_needed) {
-  power_supply& d = *run.design;
-  BatchEngineer& e = *run.engineer;
-  if (select_needed) {
-    e.show_message("Please wait while components are selected.");
-    d.select_components();
+// The run's outcome from the design call's.
+void take(DesignRun& run, DesignOutcome made, const DesignRequest& r) {
+  run.made = std::move(made);
+  if (run.made.work) {
+    run.stability_checked = run.made.work->stability_checked;
+    run.thermal_checked = run.made.work->thermal_checked;
   }
-  if (!r.sets.empty()) {
-    e.table.list_edits.push_back(TableEngineer::ListEdit(r.sets.begin(), r.sets.end()));
-    if (e.edit_list(*d.components)) d.edit_components();
+  if (const std::optional<Refusal>& refusal = run.made.refusal) {
+    if (!refusal->input.empty()) {
+      run.outcome = DesignRun::Outcome::BadInput;
+      run.bad_option = option_of_input(refusal->input);
+      const std::string& why = refusal->reasons.front();
+      run.reasons.push_back(refusal->input_value_refused
+                                ? refusal->input + "=" +
+                                      typed_text(r, run.topology, refusal->input) + ": " + why
+                                : why);
+    } else {
+      run.outcome = DesignRun::Outcome::Refused;
+      run.reasons = refusal->reasons;
+    }
+  } else {
+    run.outcome = DesignRun::Outcome::Designed;
   }
-  d.check_stability();
-  run.stability_checked = true;
-  if (r.thermal) {
-    d.thermal_dialog();
-    run.thermal_checked = true;
-  }
-}
-
-// A new design of the request's inputs, or the recalled one designed anew.
-void design_inputs(DesignRun& run, const DesignRequest& r) {
-  BatchEngineer& e = *run.engineer;
-  e.expect_inputs(run.design->inputs.get());
-  e.table.list_edits.push_back(input_edit(r, run.topology));
-  run.design->design();
+  if (run.made.design)
+    run.value = run.made.design;
+  else if (const power_supply* d = run.converter())
+    run.value = design_value(*d, run.thermal_checked, run.made.work->shown());
 }
 
 }  // namespace
+
+std::vector<Shown> DesignRun::shown() const {
+  return made.work ? made.work->shown() : std::vector<Shown>{};
+}
 
 std::string option_of_input(const std::string& input) {
   std::string base = input;
@@ -125,73 +126,43 @@ std::string option_of_input(const std::string& input) {
 
 DesignRun run_design(const DesignRequest& r, CatalogueFiles* kept) {
   DesignRun run;
-  run.engineer = std::make_unique<BatchEngineer>();
-  BatchEngineer& e = *run.engineer;
-  e.table.high_voltage = r.high_voltage;
-  if (r.thermal) e.thermal_figure = r.thermal->figure;
-  answer_questions(r, e.table);
-  run.catalogue =
-      kept ? std::make_unique<Catalogue>(*kept, e) : std::make_unique<Catalogue>(DataPath(), e);
-  try {
-    if (r.recall.empty()) {
-      run.topology = *r.topology;
-      run.outputs = static_cast<int>(r.outputs.size());
-      run.design = make_converter(run.topology, run.outputs, e, *run.catalogue);
-      if (!run.design) {
-        run.reasons.push_back(std::string("The ") + topology_option_name(run.topology) +
-                              " converter cannot be made with these outputs.");
-        return run;
-      }
-      e.attach(run.design.get());
-      run.design->show_header();
-      design_inputs(run, r);
-      review(run, r, true);
-    } else {
-      auto path = find_named_file(".", r.recall, ".SAV");
-      std::unique_ptr<LineReader> f = path ? LineReader::open(path->string()) : nullptr;
-      if (!f) {
-        run.outcome = DesignRun::Outcome::BadInput;
-        run.bad_option = "--recall";
-        run.reasons.push_back("there is no design file " + r.recall + ".SAV here");
-        return run;
-      }
-      RecalledDesign rd = read_design(*f, e, *run.catalogue);
-      switch (rd.outcome) {
-        case RecalledDesign::Outcome::Recalled:
-          break;
-        case RecalledDesign::Outcome::NotAPowerSupply:
-          run.reasons.push_back("Input file does not represent a power supply!");
-          return run;
-        default:
-          run.reasons.push_back("The design file " + path->filename().string() +
-                                " is damaged and cannot be recalled: " + rd.reason);
-          return run;
-      }
-      run.design = std::move(rd.design);
-      run.recalled = true;
-      run.topology = topology_of(*run.design);
-      run.outputs = run.topology == Topology::Flyback ? flyback_outputs(*run.design) : 1;
-      e.attach(run.design.get());
-      // "Change this design?": yes when anything is asked of it; "Change
-      // input parameters?": yes when an input is given.
-      if (r.changes_inputs()) {
-        design_inputs(run, r);
-        review(run, r, true);
-      } else if (!r.sets.empty() || r.thermal) {
-        review(run, r, false);
-      }
-    }
-  } catch (const DesignRefused& refused) {
-    run.outcome = DesignRun::Outcome::Refused;
-    run.reasons = refused.reasons;
-    return run;
-  } catch (const InputRefused& bad) {
-    run.outcome = DesignRun::Outcome::BadInput;
-    run.bad_option = option_of_input(bad.input);
-    run.reasons.push_back(bad.reason);
+  const PartSource parts{kept};
+  if (r.recall.empty()) {
+    run.topology = *r.topology;
+    run.outputs = static_cast<int>(r.outputs.size());
+    take(run, design_supply(requirements_of(r, run.topology), choices_of(r), parts), r);
     return run;
   }
-  run.outcome = DesignRun::Outcome::Designed;
+  auto work = std::make_unique<DesignWork>(parts, r.high_voltage);
+  auto path = find_named_file(".", r.recall, ".SAV");
+  std::unique_ptr<LineReader> f = path ? LineReader::open(path->string()) : nullptr;
+  if (!f) {
+    run.made.work = std::move(work);
+    run.outcome = DesignRun::Outcome::BadInput;
+    run.bad_option = "--recall";
+    run.reasons.push_back("there is no design file " + r.recall + ".SAV here");
+    return run;
+  }
+  RecalledDesign rd = read_design(*f, work->engineer(), work->catalogue());
+  if (rd.outcome != RecalledDesign::Outcome::Recalled) run.made.work = std::move(work);
+  switch (rd.outcome) {
+    case RecalledDesign::Outcome::Recalled:
+      break;
+    case RecalledDesign::Outcome::NotAPowerSupply:
+      run.reasons.push_back("Input file does not represent a power supply!");
+      return run;
+    default:
+      run.reasons.push_back("The design file " + path->filename().string() +
+                            " is damaged and cannot be recalled: " + rd.reason);
+      return run;
+  }
+  run.recalled = true;
+  run.topology = rd.design->topology();
+  run.outputs = rd.design->output_count();
+  take(run,
+       review_recalled(std::move(work), std::move(rd.design), requirements_of(r, run.topology),
+                       r.changes_inputs(), choices_of(r)),
+       r);
   return run;
 }
 

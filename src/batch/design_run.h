@@ -1,15 +1,14 @@
 #pragma once
-// One design made without the terminal: the steps of the interactive
-// program's main loop in its order, every question answered from the
-// request.
-#include <memory>
+// One design made without the terminal: the request of the command line
+// turned into the design's requirements and choices, and the one design
+// call of the converters.
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "batch/batch_engineer.h"
 #include "batch/request.h"
 #include "catalogue/catalogue.h"
-#include "converters/power_supply.h"
+#include "converters/design_work.h"
 
 namespace av::batch {
 
@@ -23,17 +22,23 @@ struct DesignRun {
   std::vector<std::string> reasons;  // Refused and BadInput
   std::string bad_option;            // BadInput: the option the value came with
 
-  // Destroyed in the reverse order: the design talks to the catalogue and
-  // the engineer, the catalogue to the engineer.
-  std::unique_ptr<BatchEngineer> engineer;
-  std::unique_ptr<Catalogue> catalogue;
-  std::unique_ptr<power_supply> design;
+  DesignOutcome made;
+  // The design as it stands: the finished design, or a refused one as far
+  // as it went (its inputs, and its parts when it got that far).
+  std::optional<Design> value;
 
   Topology topology = Topology::Buck;
   int outputs = 1;
   bool recalled = false;
   bool stability_checked = false;
   bool thermal_checked = false;
+
+  // The converter the design was made in; nullptr when none could be made.
+  power_supply* converter() { return made.converter(); }
+  const power_supply* converter() const { return made.converter(); }
+  Engineer& engineer() { return made.work->engineer(); }
+  // What the design showed, in order.
+  std::vector<Shown> shown() const;
 };
 
 // Makes the design `r` asks for. The catalogues are read through `kept`

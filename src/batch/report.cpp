@@ -11,7 +11,6 @@ namespace av::batch {
 namespace {
 
 using json = nlohmann::json;
-using Kind = TableEngineer::Event::Kind;
 
 // Columns 2-27, 28-53 and 54-79 of the screen.
 constexpr std::size_t kColumn = 26;
@@ -32,17 +31,10 @@ std::string trim_start(const std::string& s) {
 }
 
 std::string topology_title(const DesignRun& run) {
-  switch (run.topology) {
-    case Topology::Buck:
-      return "Buck converter";
-    case Topology::Boost:
-      return "Boost converter";
-    case Topology::BuckBoost:
-      return "Buck-boost converter";
-    case Topology::Flyback:
-      return std::to_string(run.outputs) + "-output flyback converter";
-  }
-  return "";
+  const TopologyEntry& e = topology_entry(run.topology);
+  if (e.max_outputs > 1)
+    return std::to_string(run.outputs) + "-output " + e.prose_name + " converter";
+  return std::string(e.title) + " converter";
 }
 
 std::string package_name(const std::string& letter) {
@@ -90,8 +82,8 @@ json row_json(const Param& p) {
     }
     row["properties"] = props;
     json parts = json::array();
-    for (const PartIdentity& id : identities(*part))
-      parts.push_back({{"part_number", id.part_number}, {"maker", id.maker}});
+    for (const TextProperty& id : part->text_properties)
+      parts.push_back({{"part_number", id.name}, {"maker", id.text}});
     row["parts"] = parts;
   }
   return row;
@@ -107,7 +99,7 @@ json list_json(const ParamList* list) {
 }  // namespace
 
 std::string text_report(const DesignRun& run) {
-  const power_supply& d = *run.design;
+  const power_supply& d = *run.converter();
   std::string out;
   const std::string chip = d.get_chip_name();
   out +=
@@ -124,39 +116,35 @@ std::string text_report(const DesignRun& run) {
   }
 
   out += "\nParts\n";
-  auto part_line = [&out](const ComponentParam& part) {
-    const std::vector<PartIdentity> ids = identities(part);
+  const Design& v = *run.value;
+  for (const DesignedPart& part : v.parts) {
     std::string line = "  " + fit(part.name, 6) + fit(value_text(part), 14);
-    if (ids.empty()) line += "(built from the limit values)";
-    for (std::size_t i = 0; i < ids.size(); ++i)
-      line += (i ? ", " : "") + ids[i].part_number + " (" + ids[i].maker + ")";
+    if (part.identities.empty()) line += "(built from the limit values)";
+    for (std::size_t i = 0; i < part.identities.size(); ++i)
+      line +=
+          (i ? ", " : "") + part.identities[i].part_number + " (" + part.identities[i].maker + ")";
     out += trim_end(line) + "\n";
-  };
-  for (const auto& p : d.components->items())
-    if (const auto* part = dynamic_cast<const ComponentParam*>(p.get())) part_line(*part);
-  if (const ComponentParam* t = transformer_of(run)) part_line(*t);
-  if (d.regulator_part) part_line(*d.regulator_part);
+  }
 
-  const StabilityResult s = stability_of(run);
+  const LoopResult& s = v.loop;
   out += "\nStability  ";
   if (!run.stability_checked)
     out += "not checked";
-  else if (!s.crossover_hz)
+  else if (s.outcome != CrossoverResult::Found)
     out += "no crossover found";
   else
-    out += "crossover " + trim_start(eng_text(*s.crossover_hz)) + "Hz, phase margin " +
-           (s.phase_margin_deg ? fixed(*s.phase_margin_deg, 1, 2) : std::string("?")) + " degrees" +
-           (s.stable ? "" : ": not stable");
+    out += "crossover " + trim_start(eng_text(s.crossover_hz)) + "Hz, phase margin " +
+           fixed(s.phase_margin_deg, 1, 2) + " degrees" + (s.stable() ? "" : ": not stable");
   out += "\n";
 
-  const ThermalResult t = thermal_of(run);
   out += "Thermal    ";
-  if (!t.checked) {
+  if (!v.thermal) {
     out += "not checked";
-  } else if (!t.feasible) {
+  } else if (!v.thermal->feasible) {
     out += "not feasible in " + package_name(package_letter(d.package));
   } else {
-    out += "junction " + fixed(*t.junction_c, 1, 2) + " C, " + fixed(*t.theta_ja, 1, 2) +
+    const ThermalResult& t = *v.thermal;
+    out += "junction " + fixed(t.junction_c, 1, 2) + " C, " + fixed(t.theta_ja, 1, 2) +
            " C/W junction to ambient";
     if (t.heat_sink_c_per_w)
       out += ", heat sink " + fixed(*t.heat_sink_c_per_w, 1, 2) + " C/W";
@@ -168,18 +156,11 @@ std::string text_report(const DesignRun& run) {
   out += "\n";
 
   bool any = false;
-  for (const TableEngineer::Event& e : run.engineer->table.events) {
-    if ((e.kind != Kind::Notice && e.kind != Kind::Box) || e.text.empty()) continue;
+  for (const Shown& shown : run.shown()) {
+    if (shown.box && shown.lines.size() == 1 && shown.lines[0].empty()) continue;
     if (!any) out += "\nNotices\n";
     any = true;
-    std::string text = e.text;
-    std::size_t start = 0;
-    for (;;) {
-      const std::size_t nl = text.find('\n', start);
-      out += "  " + text.substr(start, nl - start) + "\n";
-      if (nl == std::string::npos) break;
-      start = nl + 1;
-    }
+    for (const std::string& line : shown.lines) out += "  " + line + "\n";
   }
   return out;
 }
@@ -193,11 +174,10 @@ json json_report(const DesignRun& run, const RunFiles& files, const char* versio
   doc["recalled"] = run.recalled;
   doc["designed"] = run.outcome == DesignRun::Outcome::Designed;
   doc["refused"] = run.outcome == DesignRun::Outcome::Designed ? json::array() : json(run.reasons);
-  const power_supply* d = run.design.get();
+  const power_supply* d = run.converter();
   if (d) {
-    const std::string chip = d->get_chip_name();
-    doc["chip"] = chip;
-    doc["chip_family"] = chip_family(chip);
+    doc["chip"] = run.value->chip_name;
+    doc["chip_family"] = run.value->chip_family;
     doc["package"] = package_letter(d->package);
     doc["high_voltage"] = d->hv_option == 1;
   } else {
@@ -211,45 +191,41 @@ json json_report(const DesignRun& run, const RunFiles& files, const char* versio
   doc["components"] = list_json(d ? d->components.get() : nullptr);
   doc["misc"] = list_json(d ? d->misc.get() : nullptr);
   doc["regulator"] = d && d->regulator_part ? row_json(*d->regulator_part) : json(nullptr);
-  const ComponentParam* transformer = transformer_of(run);
+  const ComponentParam* transformer = d ? d->transformer_part() : nullptr;
   doc["transformer"] = transformer ? row_json(*transformer) : json(nullptr);
 
   if (run.stability_checked) {
-    const StabilityResult s = stability_of(run);
-    doc["stability"] = {{"crossover_hz", number_or_null(s.crossover_hz)},
-                        {"phase_margin_deg", number_or_null(s.phase_margin_deg)},
-                        {"stable", s.stable}};
+    const LoopResult& s = run.value->loop;
+    const bool found = s.outcome == CrossoverResult::Found;
+    doc["stability"] = {
+        {"crossover_hz",
+         number_or_null(found ? std::optional<double>(s.crossover_hz) : std::nullopt)},
+        {"phase_margin_deg",
+         number_or_null(found ? std::optional<double>(s.phase_margin_deg) : std::nullopt)},
+        {"stable", s.stable()}};
   } else {
     doc["stability"] = nullptr;
   }
-  const ThermalResult t = thermal_of(run);
-  if (t.checked) {
-    doc["thermal"] = {{"package", package_letter(d->package)},
-                      {"feasible", t.feasible},
-                      {"junction_temp_c", number_or_null(t.junction_c)},
-                      {"theta_ja_c_per_w", number_or_null(t.theta_ja)},
-                      {"heat_sink_c_per_w", number_or_null(t.heat_sink_c_per_w)},
-                      {"copper_area_sq_in", number_or_null(t.copper_area_sq_in)}};
+  if (run.value && run.value->thermal) {
+    const ThermalResult& t = *run.value->thermal;
+    doc["thermal"] = {
+        {"package", package_letter(d->package)},
+        {"feasible", t.feasible},
+        {"junction_temp_c",
+         number_or_null(t.feasible ? std::optional<double>(t.junction_c) : std::nullopt)},
+        {"theta_ja_c_per_w",
+         number_or_null(t.feasible ? std::optional<double>(t.theta_ja) : std::nullopt)},
+        {"heat_sink_c_per_w", number_or_null(t.heat_sink_c_per_w)},
+        {"copper_area_sq_in", number_or_null(t.copper_area_sq_in)}};
   } else {
     doc["thermal"] = nullptr;
   }
 
   json notices = json::array(), boxes = json::array();
-  if (run.engineer)
-    for (const TableEngineer::Event& e : run.engineer->table.events) {
-      if (e.kind == Kind::Notice && !e.text.empty()) notices.push_back(e.text);
-      if (e.kind == Kind::Box) {
-        json lines = json::array();
-        std::size_t start = 0;
-        for (;;) {
-          const std::size_t nl = e.text.find('\n', start);
-          lines.push_back(e.text.substr(start, nl - start));
-          if (nl == std::string::npos) break;
-          start = nl + 1;
-        }
-        boxes.push_back(lines);
-      }
-    }
+  for (const Shown& shown : run.shown()) {
+    if (!shown.box) notices.push_back(shown.lines.front());
+    if (shown.box) boxes.push_back(shown.lines);
+  }
   doc["notices"] = notices;
   doc["boxes"] = boxes;
   json out_files = json::object();

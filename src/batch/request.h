@@ -6,7 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "converters/factory.h"
+#include "converters/design.h"
+#include "converters/registry.h"
 
 namespace av::batch {
 
@@ -17,9 +18,6 @@ struct OutputRequest {
   std::string vout, iout, iout_min, vripple;
   char diode = 0;  // 'S', 'F', or 0 when not given
 };
-
-enum class InductorChoice { Standard, Inductance, Ripple };
-enum class TransformerChoice { Standard, Continuous, Discontinuous, Own };
 
 struct ThermalRequest {
   char package = 'T';        // N, M, T or K

@@ -21,46 +21,39 @@ std::string number_text(double x) {
   return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 
-bool has_own_ripple(Topology t) { return t == Topology::Boost || t == Topology::Flyback; }
-
-// The input list's name of an input column ("iout2" -> "Ilmax2").
-std::string list_name(const std::string& column) {
-  std::string base = column, n;
+// The number of an input column ("iout2" -> 2; "iout" -> 1) and its base.
+int column_output(const std::string& column, std::string& base) {
+  base = column;
+  std::string n;
   while (!base.empty() && base.back() >= '0' && base.back() <= '9') {
     n.insert(n.begin(), base.back());
     base.pop_back();
   }
-  if (base == "vinmin") return "Vinmin";
-  if (base == "vinmax") return "Vinmax";
-  if (base == "tamin") return "Tamin";
-  if (base == "tamax") return "Tamax";
-  if (base == "vout") return "Vout" + n;
-  if (base == "iout") return "Ilmax" + n;
-  if (base == "iout_min") return "Ilmin" + n;
-  if (base == "vripple") return "Vripple" + n;
-  if (base == "diode") return "Diode" + n;
-  return {};
+  return n.empty() || n.size() > 2 ? 1 : std::stoi(n);
 }
 
-std::vector<std::string> part_names(Topology t, int outputs) {
-  switch (t) {
-    case Topology::Buck:
-    case Topology::BuckBoost:
-      return {"Cout", "Cin", "L", "R1", "R2", "D1"};
-    case Topology::Boost:
-      return {"Cout", "Cin", "Cc", "L", "Rc", "R1", "R2", "D1"};
-    case Topology::Flyback: {
-      std::vector<std::string> names;
-      for (int i = 1; i <= outputs; ++i) {
-        names.push_back("Cout" + std::to_string(i));
-        names.push_back("Diode" + std::to_string(i));
-      }
-      for (const char* n : {"Cin", "Cin2", "Cc", "R1", "R2", "Rc", "Ds", "Rs", "Cs", "T1"})
-        names.emplace_back(n);
-      return names;
-    }
-  }
-  return {};
+// The design's value of an input column: the requirement as the design
+// took it, or nothing for a column that is not a requirement.
+std::optional<std::string> requirement_text(const Design& d, const std::string& column) {
+  std::string base;
+  const int output = column_output(column, base);
+  const Requirements& r = d.requirements;
+  auto number = [](const std::optional<double>& x) { return x ? number_text(*x) : std::string(); };
+  if (base == "vinmin") return number(r.vinmin);
+  if (base == "vinmax") return number(r.vinmax);
+  if (base == "tamin") return number(r.tamin);
+  if (base == "tamax") return number(r.tamax);
+  const bool per_output = base == "vout" || base == "iout" || base == "iout_min" ||
+                          base == "vripple" || base == "diode";
+  if (!per_output) return std::nullopt;
+  if (output < 1 || output > static_cast<int>(r.outputs.size())) return std::string();
+  const OutputRequirement& o = r.outputs[static_cast<std::size_t>(output - 1)];
+  if (base == "vout") return number(o.vout);
+  if (base == "iout") return number(o.iout);
+  if (base == "iout_min") return number(o.iout_min);
+  if (base == "vripple") return number(o.vripple);
+  if (!o.fast_diode) return std::string();
+  return std::string(*o.fast_diode ? "fast" : "schottky");
 }
 
 }  // namespace
@@ -86,7 +79,7 @@ SweepColumns sweep_columns(const SweepCommand& command) {
     const std::string n = outputs > 1 ? std::to_string(i) : "";
     c.inputs.push_back("vout" + n);
     c.inputs.push_back("iout" + n);
-    if (has_own_ripple(t)) {
+    if (topology_entry(t).own_ripple_inputs) {
       c.inputs.push_back("iout_min" + n);
       c.inputs.push_back("vripple" + n);
     }
@@ -97,7 +90,7 @@ SweepColumns sweep_columns(const SweepCommand& command) {
     for (const std::string& name : c.inputs) known = known || name == a.name;
     if (!known) c.inputs.push_back(a.name);
   }
-  c.parts = part_names(t, outputs);
+  c.parts = topology_entry(t).sweep_parts(outputs);
   return c;
 }
 
@@ -144,17 +137,14 @@ std::string csv_line(const std::vector<std::string>& fields) {
 std::vector<std::string> sweep_row(const SweepColumns& columns, const DesignRequest& point,
                                    const DesignRun& run) {
   std::vector<std::string> f;
-  const power_supply* d = run.design.get();
+  const Design* d = run.value ? &*run.value : nullptr;
   for (const std::string& column : columns.inputs) {
-    const std::string name = list_name(column);
-    const Param* p = d && !name.empty() ? d->inputs->find(name) : nullptr;
-    if (p && p->real()) {
-      f.push_back(number_text(p->real()->value));
-    } else if (p && p->boolean()) {
-      f.push_back(p->boolean()->current == 'F' ? "fast" : "schottky");
+    const std::optional<std::string> given = d ? requirement_text(*d, column) : std::nullopt;
+    if (given && !given->empty()) {
+      f.push_back(*given);
     } else {
-      // A swept input that is not a row of the input column: its value as
-      // the sweep gave it.
+      // A swept input that is not a requirement of the design: its value
+      // as the sweep gave it.
       std::string value;
       if (column == "inductance" || column == "ripple") value = point.inductor_value;
       if (column == "lp") value = point.lp;
@@ -174,44 +164,37 @@ std::vector<std::string> sweep_row(const SweepColumns& columns, const DesignRequ
   if (!designed)
     for (const std::string& r : run.reasons) reason += (reason.empty() ? "" : "; ") + r;
   f.push_back(reason);
-  const std::string chip = designed ? d->get_chip_name() : "";
-  f.push_back(chip);
-  f.push_back(designed ? package_letter(d->package) : "");
-  if (designed) {
-    const Param* l = d->limits->find(run.topology == Topology::Flyback ? "Lp" : "L");
-    f.push_back(l && l->real() ? number_text(l->real()->value) : "");
-  } else {
-    f.push_back("");
-  }
+  f.push_back(designed ? d->chip_name : "");
+  f.push_back(designed ? std::string(1, d->package) : "");
+  f.push_back(designed && d->inductance_limit ? number_text(*d->inductance_limit) : "");
   for (const std::string& name : columns.parts) {
-    const ComponentParam* part = designed ? d->components->find_component(name) : nullptr;
-    if (designed && !part && name == "T1") part = transformer_of(run);
+    const DesignedPart* part = designed ? d->part(name) : nullptr;
     if (!part) {
       f.push_back("");
       f.push_back("");
       continue;
     }
-    f.push_back(part->real() ? number_text(part->real()->value) : "");
+    f.push_back(part->value ? number_text(*part->value) : "");
     std::string numbers;
-    for (const PartIdentity& id : identities(*part))
+    for (const PartIdentity& id : part->identities)
       numbers += (numbers.empty() ? "" : ";") + id.part_number;
     f.push_back(numbers);
   }
   std::string others;
   if (designed)
-    for (const auto& p : d->components->items()) {
+    for (const DesignedPart& p : d->parts) {
+      if (!p.in_component_column) continue;
       bool listed = false;
-      for (const std::string& name : columns.parts) listed = listed || name == p->name;
+      for (const std::string& name : columns.parts) listed = listed || name == p.name;
       if (listed) continue;
-      others += (others.empty() ? "" : ";") + p->name + "=" +
-                (p->real() ? number_text(p->real()->value) : "");
+      others += (others.empty() ? "" : ";") + p.name + "=" + (p.value ? number_text(*p.value) : "");
     }
   f.push_back(others);
-  const StabilityResult s = stability_of(run);
-  f.push_back(designed && s.crossover_hz ? number_text(*s.crossover_hz) : "");
-  f.push_back(designed && s.phase_margin_deg ? number_text(*s.phase_margin_deg) : "");
-  const ThermalResult t = thermal_of(run);
-  f.push_back(designed && t.junction_c ? number_text(*t.junction_c) : "");
+  const bool found = designed && d->loop.outcome == CrossoverResult::Found;
+  f.push_back(found ? number_text(d->loop.crossover_hz) : "");
+  f.push_back(found ? number_text(d->loop.phase_margin_deg) : "");
+  f.push_back(designed && d->thermal && d->thermal->feasible ? number_text(d->thermal->junction_c)
+                                                             : "");
   return f;
 }
 
@@ -257,7 +240,7 @@ void run_sweep(const SweepCommand& command, int jobs,
         s.lines.push_back(csv_line(sweep_row(columns, point, run)));
         PointOutcome o;
         o.designed = run.outcome == DesignRun::Outcome::Designed;
-        if (o.designed) o.chip_family = chip_family(run.design->get_chip_name());
+        if (o.designed) o.chip_family = run.value->chip_family;
         s.outcomes.push_back(std::move(o));
       }
       s.ready = true;

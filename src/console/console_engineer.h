@@ -18,12 +18,15 @@ class ConsoleEngineer final : public Engineer {
     con_.press_any_key(text);
   }
   void show_message(std::string_view text) override { con_.show_message(text); }
-  bool ask_yes_no(std::string_view prompt) override { return con_.ask_yes_no(prompt); }
-  char ask_choice(std::string_view prompt, std::string_view letters) override {
+  // The console asks every decision by its question.
+  bool ask_yes_no(Decision, std::string_view prompt) override { return con_.ask_yes_no(prompt); }
+  char ask_choice(Decision, std::string_view prompt, std::string_view letters) override {
     return con_.ask_choice(prompt, letters);
   }
-  double read_number(std::string_view prompt) override { return con_.read_number(prompt); }
-  double read_plain_number(std::string_view prompt) override {
+  double read_number(Decision, std::string_view prompt) override {
+    return con_.read_number(prompt);
+  }
+  double read_plain_number(Decision, std::string_view prompt) override {
     return con_.read_plain_number(prompt);
   }
   void text_box(const std::vector<std::string>& lines) override;

@@ -31,19 +31,43 @@ struct ResultLine {
 // The two result boxes a design shows at the foot of the screen.
 enum class ResultBox { Stability, Thermal };
 
+// Every point of a design at which the engineer decides: each question the
+// design asks carries one of these, so that an answer can be given by what
+// is decided rather than by the wording of the question.
+enum class Decision {
+  StandardInductor,    // yes/no: the standard inductor (buck, boost, buck-boost)
+  InductanceOrRipple,  // L or I: give the inductance or the ripple current
+  Inductance,          // number, H
+  RippleCurrent,       // number, A peak to peak
+  ModifyInputs,        // yes/no: back to the inputs after an operating-mode note
+  CustomTransformer,   // yes/no: design a transformer although a standard one fits
+  AutoTransformer,     // yes/no: the program works out Lp and the turns ratios
+  TransformerMode,     // C or D: continuous or discontinuous transformer
+  LeakagePercent,      // plain number, % of Lp (0: the default)
+  PrimaryInductance,   // number, H: the engineer's own Lp
+  TurnsRatio,          // number: the engineer's own N1
+  LeakageInductance,   // number, H (0: the default)
+  Package,             // N, M, T or K
+  CopperWeight,        // 1, 2 or 3
+  AnotherPackage,      // yes/no: try another package after an infeasible one
+  HeatSinkUsed,        // yes/no: a heat sink on a T or K package
+  HeatSinkResistance,  // number, C/W
+  CopperArea,          // number, square inches
+};
+
 class Engineer : public Notices {
  public:
   // The message line: a prompt or a notice that waits for nothing.
   virtual void show_message(std::string_view text) = 0;
   // A question that takes Y or N (" (Y/N)" is added).
-  virtual bool ask_yes_no(std::string_view prompt) = 0;
+  virtual bool ask_yes_no(Decision decision, std::string_view prompt) = 0;
   // A question that takes one of `letters` (shown in parentheses after it).
-  virtual char ask_choice(std::string_view prompt, std::string_view letters) = 0;
+  virtual char ask_choice(Decision decision, std::string_view prompt, std::string_view letters) = 0;
   // A typed number with an optional engineering prefix.
-  virtual double read_number(std::string_view prompt) = 0;
+  virtual double read_number(Decision decision, std::string_view prompt) = 0;
   // A typed number without a prefix: digits, one point and a leading minus
   // only (a percentage, say).
-  virtual double read_plain_number(std::string_view prompt) = 0;
+  virtual double read_plain_number(Decision decision, std::string_view prompt) = 0;
   // A framed box of at most 23 lines; it stays until the screen is redrawn.
   virtual void text_box(const std::vector<std::string>& lines) = 0;
   // The engineer edits the list in its column (a component list also its

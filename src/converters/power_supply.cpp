@@ -76,15 +76,20 @@ void power_supply::design() {
     new_result_lists();
     engineer.show_list(*limits);
     engineer.show_list(*components);
+    step = DesignStep::Inputs;
     do {
       edit_inputs();
     } while (!check_inputs());
     // Each rejecting step has shown its own message.
+    step = DesignStep::Magnetics;
     if (!design_magnetics()) continue;
+    step = DesignStep::Switch;
     if (!check_switch()) continue;
+    step = DesignStep::Operation;
     if (!check_operation()) continue;
     break;
   }
+  step = DesignStep::Components;
   choose_comp();
 }
 

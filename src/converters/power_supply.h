@@ -4,9 +4,11 @@
 
 #include "base/text_io.h"
 #include "catalogue/catalogue.h"
+#include "converters/design.h"
 #include "converters/engineer.h"
 #include "converters/schematic_request.h"
 #include "converters/stability.h"
+#include "converters/topology.h"
 #include "params/param_list.h"
 
 namespace av {
@@ -43,6 +45,13 @@ class power_supply {
   virtual ~power_supply() = default;
   power_supply(const power_supply&) = delete;
   power_supply& operator=(const power_supply&) = delete;
+
+  // Which registry entry this converter is, and how many outputs it has.
+  virtual Topology topology() const = 0;
+  virtual int output_count() const { return 1; }
+  // The flyback's transformer "T1", which is not in the component list;
+  // nullptr for the others.
+  virtual const ComponentParam* transformer_part() const { return nullptr; }
 
   // --- virtual operations, in their fixed order ---
   // Reads the body after the keyword line (and the flyback's outputs line).
@@ -97,6 +106,11 @@ class power_supply {
   int hv_option = 0;
   double vinmin = 0, vinmax = 0, tamin = 0, tamax = 0;
   double tj = 0, theta_ja = 0, crossover_freq = 0, phase_margin = 0, loop_dc_gain = 0;
+  // The last stability check's result (not checked since made or recalled:
+  // `checked` is false).
+  LoopResult loop_result;
+  // The step the design template is at.
+  DesignStep step = DesignStep::Inputs;
 
   // --- the thermal check's steps (thermal_dialog runs them in order) ---
   // Package choice; may move the chip to the one that comes in that package.

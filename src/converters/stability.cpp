@@ -80,7 +80,14 @@ void power_supply::check_loop() {
   misc->remove_named("Phase margin");
 
   double omega_c = 0;
-  switch (find_crossover([this](double w) { return loop_gain(w); }, omega_c)) {
+  const CrossoverResult outcome =
+      find_crossover([this](double w) { return loop_gain(w); }, omega_c);
+  loop_result = LoopResult{};
+  loop_result.checked = true;
+  loop_result.modelled = true;
+  loop_result.outcome = outcome;
+  loop_result.dc_gain = loop_dc_gain;
+  switch (outcome) {
     case CrossoverResult::BelowOneHz:
       engineer.press_any_key("This supply has a unity gain < 1Hz!");
       return;
@@ -99,6 +106,9 @@ void power_supply::check_loop() {
   if (wrapped) phase_margin -= 360;
 
   const bool low_crossover = crossover_freq < kMaxCrossover;
+  loop_result.crossover_hz = crossover_freq;
+  loop_result.phase_margin_deg = phase_margin;
+  loop_result.below_limit = low_crossover;
   if (low_crossover) {
     if (wrapped) {
       engineer.text_box({"Your power supply is not stable with",

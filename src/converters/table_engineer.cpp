@@ -25,10 +25,14 @@ std::vector<std::string> TableEngineer::notices() const {
   return out;
 }
 
-bool TableEngineer::next_answer(std::string_view prompt, std::string& answer) {
+bool TableEngineer::next_answer(Decision decision, std::string_view prompt, std::string& answer) {
   if (!answers.empty()) {
     answer = answers.front();
     answers.pop_front();
+    return true;
+  }
+  if (auto it = decisions.find(decision); it != decisions.end()) {
+    answer = it->second;
     return true;
   }
   if (auto it = standing_answers.find(prompt); it != standing_answers.end()) {
@@ -52,10 +56,10 @@ void TableEngineer::show_message(std::string_view text) {
   events.push_back({Event::Kind::Message, std::string(text), ""});
 }
 
-bool TableEngineer::ask_yes_no(std::string_view prompt) {
+bool TableEngineer::ask_yes_no(Decision decision, std::string_view prompt) {
   std::string answer;
   bool yes = false;
-  if (next_answer(prompt, answer)) {
+  if (next_answer(decision, prompt, answer)) {
     const char a = answer.empty() ? 0 : upper(answer[0]);
     yes = a == 'Y';
     if (a != 'Y' && a != 'N') unanswered.push_back(std::string(prompt) + " <- " + answer);
@@ -64,10 +68,11 @@ bool TableEngineer::ask_yes_no(std::string_view prompt) {
   return yes;
 }
 
-char TableEngineer::ask_choice(std::string_view prompt, std::string_view letters) {
+char TableEngineer::ask_choice(Decision decision, std::string_view prompt,
+                               std::string_view letters) {
   std::string answer;
   char choice = letters.empty() ? 0 : letters[0];
-  if (next_answer(prompt, answer)) {
+  if (next_answer(decision, prompt, answer)) {
     if (!answer.empty() && letters.find(upper(answer[0])) != std::string_view::npos)
       choice = upper(answer[0]);
     else
@@ -77,20 +82,23 @@ char TableEngineer::ask_choice(std::string_view prompt, std::string_view letters
   return choice;
 }
 
-double TableEngineer::read_number(std::string_view prompt) {
+double TableEngineer::read_number(Decision decision, std::string_view prompt) {
   std::string answer;
-  if (!next_answer(prompt, answer)) answer = "0";
+  if (!next_answer(decision, prompt, answer)) answer = "0";
   events.push_back({Event::Kind::Number, std::string(prompt), answer});
   return parse_number(answer);
 }
 
-double TableEngineer::read_plain_number(std::string_view prompt) {
+double TableEngineer::read_plain_number(Decision decision, std::string_view prompt) {
   std::string answer;
-  if (!next_answer(prompt, answer)) answer = "0";
+  if (!next_answer(decision, prompt, answer)) answer = "0";
   events.push_back({Event::Kind::Number, std::string(prompt), answer});
-  // Only digits, one point and a leading minus reach the number.
+  return plain_number_value(answer);
+}
+
+double plain_number_value(std::string_view text) {
   std::string typed;
-  for (const char c : answer) {
+  for (const char c : text) {
     const bool digit = c >= '0' && c <= '9';
     const bool point = c == '.' && typed.find('.') == std::string::npos;
     const bool minus = c == '-' && typed.empty();

@@ -13,6 +13,10 @@
 
 namespace av {
 
+// A number typed where the console takes a plain number: only digits, one
+// point and a leading minus reach the number ("2%" is 2).
+double plain_number_value(std::string_view text);
+
 class TableEngineer final : public Engineer {
  public:
   // What happened, in order. `text` is the prompt, the notice or the box's
@@ -38,6 +42,9 @@ class TableEngineer final : public Engineer {
   // Answers by exact prompt, used when `answers` is empty: the same answer
   // every time that question comes.
   std::map<std::string, std::string, std::less<>> standing_answers;
+  // Answers by decision, used when `answers` is empty: the same answer every
+  // time that decision comes, whatever its question's wording.
+  std::map<Decision, std::string> decisions;
   // Edits of lists, one per edit_list call; a call with none left changes
   // nothing.
   std::deque<ListEdit> list_edits;
@@ -60,11 +67,11 @@ class TableEngineer final : public Engineer {
 
   void press_any_key(std::string_view text) override;
   void show_message(std::string_view text) override;
-  bool ask_yes_no(std::string_view prompt) override;
-  char ask_choice(std::string_view prompt, std::string_view letters) override;
-  double read_number(std::string_view prompt) override;
+  bool ask_yes_no(Decision decision, std::string_view prompt) override;
+  char ask_choice(Decision decision, std::string_view prompt, std::string_view letters) override;
+  double read_number(Decision decision, std::string_view prompt) override;
   // As the console takes it: the letters of an answer are not typed.
-  double read_plain_number(std::string_view prompt) override;
+  double read_plain_number(Decision decision, std::string_view prompt) override;
   void text_box(const std::vector<std::string>& lines) override;
   bool edit_list(ParamList& list) override;
   void show_list(const ParamList&) override {}
@@ -76,7 +83,7 @@ class TableEngineer final : public Engineer {
 
  private:
   // The next answer to `prompt`, or false when there is none.
-  bool next_answer(std::string_view prompt, std::string& answer);
+  bool next_answer(Decision decision, std::string_view prompt, std::string& answer);
   // A typed value for one item; false when the item refused it.
   bool set_item(ParamList& list, const std::string& name, const std::string& text);
 

@@ -38,7 +38,9 @@ void power_supply::thermal_dialog() {
     for (;;) {
       get_package();
       ok = calc_min_sink();
-      if (ok || !engineer.ask_yes_no("Do you wish to try another package?")) break;
+      if (ok ||
+          !engineer.ask_yes_no(Decision::AnotherPackage, "Do you wish to try another package?"))
+        break;
     }
   } else {
     ok = calc_min_sink();
@@ -83,7 +85,8 @@ void power_supply::get_package() {
            "Both M and N packages require a minimum of 1 square", "inch of copper area on the PCB.",
            "", "For high Tamax or lowest thermal resistance,", "choose T or K."});
       answer = engineer.ask_choice(
-          "Will you use an N(N-08), M(SO-14), T(TO-220), or a K(TO-3) package?", "NMTK");
+          Decision::Package, "Will you use an N(N-08), M(SO-14), T(TO-220), or a K(TO-3) package?",
+          "NMTK");
       break;
     case VR6610:
     case VR6650:
@@ -100,7 +103,8 @@ void power_supply::get_package() {
            "Both M and N packages require a minimum of 1 square",
            "inch of copper area on the PCB."});
       answer = engineer.ask_choice(
-          "Will you use an N(N-16), M(SO-24), T(TO-220), or a K(TO-3) package?", "NMTK");
+          Decision::Package, "Will you use an N(N-16), M(SO-24), T(TO-220), or a K(TO-3) package?",
+          "NMTK");
       break;
     default:
       break;
@@ -130,8 +134,8 @@ void power_supply::get_package() {
   }
 
   if (package == PackageN || package == PackageM)
-    copper_weight =
-        engineer.ask_choice("Copper trace thickness on PCB? (1=1/2 oz, 2=1 oz, 3=2 oz)", "123");
+    copper_weight = engineer.ask_choice(
+        Decision::CopperWeight, "Copper trace thickness on PCB? (1=1/2 oz, 2=1 oz, 3=2 oz)", "123");
   show_header();
   show_lists();
 }
@@ -298,9 +302,10 @@ void power_supply::sink_area_entry(bool sink_needed) {
                          "Junction temperature = " + fixed(tj, 3, 1) + ".", "",
                          "If you want to lower this temperature, answer",
                          "Y and specify a heatsink."});
-      if (engineer.ask_yes_no("Will a heatsink be used?")) {
+      if (engineer.ask_yes_no(Decision::HeatSinkUsed, "Will a heatsink be used?")) {
         for (;;) {
-          sink_ra = engineer.read_number("Thermal resistance of heat sink (in C/W)? ");
+          sink_ra = engineer.read_number(Decision::HeatSinkResistance,
+                                         "Thermal resistance of heat sink (in C/W)? ");
           if (sink_ra > 0) break;
           engineer.press_any_key("Only positive values are acceptable.");
         }
@@ -314,7 +319,8 @@ void power_supply::sink_area_entry(bool sink_needed) {
                          "heat sink of less than " + fixed(needed, 3, 1) + " C/W", "is required."});
       double value = 0;
       for (;;) {
-        value = engineer.read_number("Thermal resistance of heat sink (in C/W)? ");
+        value = engineer.read_number(Decision::HeatSinkResistance,
+                                     "Thermal resistance of heat sink (in C/W)? ");
         if (value <= 0)
           engineer.press_any_key("Only positive values are acceptable.");
         else if (value > 1.001 * needed)
@@ -333,7 +339,8 @@ void power_supply::sink_area_entry(bool sink_needed) {
                        "inches is required."});
     double value = 0;
     for (;;) {
-      value = engineer.read_number("What is the copper area in square inches? ");
+      value =
+          engineer.read_number(Decision::CopperArea, "What is the copper area in square inches? ");
       if (value >= needed) break;
       engineer.press_any_key("The copper area must be greater than " + fixed(needed, 2, 1) +
                              " sq in.");

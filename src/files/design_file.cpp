@@ -1,6 +1,6 @@
 #include "files/design_file.h"
 
-#include "converters/factory.h"
+#include "converters/registry.h"
 #include "files/file_names.h"
 
 namespace av {
@@ -24,27 +24,25 @@ RecalledDesign read_design(LineReader& f, Engineer& engineer, Catalogue& catalog
   std::string keyword;
   f.next(keyword);
   keyword = keyword.substr(0, 20);
-  if (keyword == "BOOST") {
-    r.design = make_converter(Topology::Boost, 1, engineer, catalogue);
-  } else if (keyword == "FLYBACK") {
+  const TopologyEntry* entry = topology_by_keyword(keyword);
+  if (!entry) {
+    r.outcome = Outcome::NotAPowerSupply;
+    return r;
+  }
+  int outputs = 1;
+  if (entry->numbered_outputs) {
     std::string line;
-    double outputs = 0;
+    double count = 0;
     // In range before the conversion: a huge count or NaN has no int.
-    if (!f.expect(line) || !read_real(line, outputs) || !(outputs >= 1 && outputs <= 3) ||
-        outputs != static_cast<int>(outputs)) {
+    if (!f.expect(line) || !read_real(line, count) ||
+        !(count >= 1 && count <= entry->max_outputs) || count != static_cast<int>(count)) {
       r.outcome = Outcome::Damaged;
       r.reason = "Its number of outputs is not 1, 2 or 3.";
       return r;
     }
-    r.design = make_converter(Topology::Flyback, static_cast<int>(outputs), engineer, catalogue);
-  } else if (keyword == "BUCK") {
-    r.design = make_converter(Topology::Buck, 1, engineer, catalogue);
-  } else if (keyword == "BUCKBOOST") {
-    r.design = make_converter(Topology::BuckBoost, 1, engineer, catalogue);
-  } else {
-    r.outcome = Outcome::NotAPowerSupply;
-    return r;
+    outputs = static_cast<int>(count);
   }
+  r.design = make_converter(entry->topology, outputs, engineer, catalogue);
   if (!r.design) {  // every keyword names a topology this program designs
     r.outcome = Outcome::Damaged;
     r.reason = "Its topology cannot be designed.";

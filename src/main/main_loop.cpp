@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/list_editor.h"
-#include "converters/factory.h"
+#include "converters/registry.h"
 #include "screens/design_files.h"
 #include "screens/screens.h"
 #include "spice/sim/netlist_file.h"
@@ -49,19 +49,22 @@ void MainLoop::choose_topology() {
   for (;;) {
     const int k = first_question_key(
         "Design boost(1), flyback(2), buck(3) or buckboost(4) converter? (1/2/3/4)");
-    if (k < '1' || k > '4') continue;
-    const Topology topology = static_cast<Topology>(k - '0');
+    // The keys are the topologies' numbers.
+    const TopologyEntry* entry = nullptr;
+    for (const TopologyEntry& e : topologies())
+      if (k == '0' + static_cast<int>(e.topology)) entry = &e;
+    if (!entry) continue;
     int outputs = 1;
-    if (topology == Topology::Flyback) {
+    if (entry->max_outputs > 1) {
       for (;;) {
         con_.show_message("How many outputs will the power supply have (1 to 3)? ");
         outputs = con_.get_key() - '0';
-        if (outputs >= 1 && outputs <= 3) break;
+        if (outputs >= 1 && outputs <= entry->max_outputs) break;
         con_.press_any_key("Only 1, 2, or three outputs are allowed.");
       }
     }
     // Every topology is designed, with 1 to 3 flyback outputs.
-    current_design_ = make_converter(topology, outputs, engineer_, catalogue_);
+    current_design_ = make_converter(entry->topology, outputs, engineer_, catalogue_);
     if (current_design_) break;
   }
   current_design_->show_header();

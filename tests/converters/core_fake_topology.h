@@ -23,6 +23,8 @@ class FakeTopology : public power_supply {
   FakeTopology(Engineer& engineer_, Catalogue& catalogue_) : power_supply(engineer_, catalogue_) {
     topology_name = "Fake";
   }
+  // Stands in the buck's place wherever a topology is asked.
+  Topology topology() const override { return Topology::Buck; }
 
   // Results of the design steps, taken from the front; true once used up.
   std::deque<bool> inputs_ok, magnetics_ok, switch_ok, operation_ok;

@@ -14,8 +14,8 @@
 
 #include "base/numbers.h"
 #include "catalogue/catalogue.h"
-#include "converters/factory.h"
 #include "converters/power_supply.h"
+#include "converters/registry.h"
 #include "converters/table_engineer.h"
 #include "report/report.h"
 

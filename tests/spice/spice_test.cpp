@@ -83,10 +83,10 @@ TEST_P(SpiceDesign, NetlistHoldsEveryPartWithItsValue) {
   ASSERT_EQ(run.outcome, batch::DesignRun::Outcome::Designed);
   spice::CircuitModel m;
   std::string why;
-  ASSERT_TRUE(spice::circuit_model(*run.design, m, why)) << why;
+  ASSERT_TRUE(spice::circuit_model(*run.converter(), m, why)) << why;
   const std::string text = spice::netlist(m, spice::transient_options(m, m.vinmin));
   int checked = 0;
-  for (const auto& item : run.design->components->items()) {
+  for (const auto& item : run.converter()->components->items()) {
     const auto* cp = dynamic_cast<const ComponentParam*>(item.get());
     ASSERT_NE(cp, nullptr);
     const std::size_t at = text.find("\n* " + cp->name + ":");
@@ -109,7 +109,7 @@ TEST_P(SpiceDesign, NetlistHoldsEveryPartWithItsValue) {
   }
   EXPECT_GE(checked, 3);
   EXPECT_NE(text.find("* U1"), std::string::npos);
-  EXPECT_NE(text.find(run.design->get_chip_name()), std::string::npos);
+  EXPECT_NE(text.find(run.converter()->get_chip_name()), std::string::npos);
 }
 
 // The simulated output within 2 % of Vout at both ends of the input range;
@@ -127,8 +127,8 @@ TEST_P(SpiceDesign, SimulationAgreesWithTheDesign) {
   batch::DesignRun run = design(c);
   ASSERT_EQ(run.outcome, batch::DesignRun::Outcome::Designed);
   spice::CircuitModel m;
-  ASSERT_TRUE(spice::circuit_model(*run.design, m, why)) << why;
-  const spice::Simulation s = spice::simulate(m, *run.design, false);
+  ASSERT_TRUE(spice::circuit_model(*run.converter(), m, why)) << why;
+  const spice::Simulation s = spice::simulate(m, *run.converter(), false);
   ASSERT_TRUE(s.available) << s.error;
   ASSERT_EQ(s.transients.size(), 2u);
   for (const spice::TransientResult& t : s.transients) {
@@ -156,7 +156,7 @@ TEST_P(SpiceDesign, TheLoopCrossesOverNearTheProgramsCrossover) {
   const Case& c = GetParam();
   batch::DesignRun run = design(c);
   ASSERT_EQ(run.outcome, batch::DesignRun::Outcome::Designed);
-  const spice::Simulation s = spice::simulate_design(*run.design);
+  const spice::Simulation s = spice::simulate_design(*run.converter());
   ASSERT_TRUE(s.available) << s.error;
   ASSERT_TRUE(s.loop.measured) << c.name << ": " << s.loop.error;
   ASSERT_GT(s.program_crossover_hz, 0);
@@ -174,11 +174,12 @@ INSTANTIATE_TEST_SUITE_P(Topologies, SpiceDesign, ::testing::ValuesIn(kCases),
 TEST(Spice, MissingSimulatorIsReportedAndTheDesignStands) {
   batch::DesignRun run = design(kCases[0]);
   ASSERT_EQ(run.outcome, batch::DesignRun::Outcome::Designed);
-  const double crossover = run.design->crossover_freq;
+  const double crossover = run.converter()->crossover_freq;
   spice::CircuitModel m;
   std::string why;
-  ASSERT_TRUE(spice::circuit_model(*run.design, m, why)) << why;
-  const spice::Simulation s = spice::simulate(m, *run.design, true, "/nonexistent/libngspice.so.0");
+  ASSERT_TRUE(spice::circuit_model(*run.converter(), m, why)) << why;
+  const spice::Simulation s =
+      spice::simulate(m, *run.converter(), true, "/nonexistent/libngspice.so.0");
   EXPECT_FALSE(s.available);
   EXPECT_FALSE(s.complete());
   EXPECT_NE(s.error.find("ngspice is not installed"), std::string::npos) << s.error;
@@ -186,7 +187,7 @@ TEST(Spice, MissingSimulatorIsReportedAndTheDesignStands) {
   const auto lines = spice::simulation_lines(s);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("not installed"), std::string::npos);
-  EXPECT_EQ(run.design->crossover_freq, crossover);
+  EXPECT_EQ(run.converter()->crossover_freq, crossover);
 }
 
 }  // namespace

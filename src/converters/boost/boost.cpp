@@ -87,7 +87,7 @@ bool BoostConverter::design_magnetics() {
   const char* zero_inductance = nullptr;  // the refusal when L rounds to nothing
   char relation = '>';
 
-  if (engineer.ask_yes_no("Use standard inductor?")) {
+  if (engineer.ask_yes_no(Decision::StandardInductor, "Use standard inductor?")) {
     // Worked at Vinmin with a ripple of a third of the load current.
     inductance = round_to_microhenries(vinmin * (vinmin - vf) * (vout - vinmin + vf) /
                                        (kStandardRippleShare * f * ilmax * vout * vout));
@@ -95,10 +95,11 @@ bool BoostConverter::design_magnetics() {
     ipk = 1.15 * ilmax / (1 - dmax);
     custom_inductor = false;
     zero_inductance = "The inductance rounds to 0 H.  Decrease Ilmax.";
-  } else if (engineer.ask_choice("Please specify inductance(L) or ripple current(I) ", "LI") ==
-             'L') {
+  } else if (engineer.ask_choice(Decision::InductanceOrRipple,
+                                 "Please specify inductance(L) or ripple current(I) ",
+                                 "LI") == 'L') {
     for (;;) {
-      inductance = engineer.read_number("Input inductance in Henrys: ");
+      inductance = engineer.read_number(Decision::Inductance, "Input inductance in Henrys: ");
       if (inductance > 0) break;
       engineer.press_any_key("L must be > 0");
     }
@@ -110,7 +111,7 @@ bool BoostConverter::design_magnetics() {
     custom_inductor = true;
   } else {
     for (;;) {
-      di = engineer.read_number("Input ripple current in Amps: ");
+      di = engineer.read_number(Decision::RippleCurrent, "Input ripple current in Amps: ");
       if (di <= 0) {
         engineer.press_any_key("Ripple current must be > 0");
       } else if (di > kBfSwitchLimit) {
@@ -178,7 +179,7 @@ bool BoostConverter::check_operation() {
       0.5 * (vinmax * kMinOnTime) * (vinmax * kMinOnTime) * kSwitchingFrequency / inductance;
   if (dmin <= kMinDuty || pulse_energy_rate >= vout * ilmin) {
     engineer.press_any_key("Note: Converter may operate in burst mode.");
-    if (engineer.ask_yes_no("Modify the input parameters?")) ok = false;
+    if (engineer.ask_yes_no(Decision::ModifyInputs, "Modify the input parameters?")) ok = false;
   }
   return ok;
 }

@@ -33,6 +33,7 @@ struct CompensationLimits {
 class BoostConverter : public power_supply {
  public:
   BoostConverter(Engineer& engineer, Catalogue& catalogue);
+  Topology topology() const override { return Topology::Boost; }
 
   void load_design(LineReader& f) override;
   void save_design(LineWriter& f) const override;

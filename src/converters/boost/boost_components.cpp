@@ -121,6 +121,8 @@ void BoostConverter::check_stability() {
     misc->remove_named("Crossover Freq");
     misc->remove_named("Phase margin");
     engineer.press_any_key("The loop cannot be checked with these parts.");
+    loop_result = LoopResult{};
+    loop_result.checked = true;
     return;
   }
   const ComponentParam* cout_part = components->find_component("Cout");

@@ -96,7 +96,7 @@ bool buck::design_magnetics() {
   const double f = kSwitchingFrequency;
   auto add_inductor_row = [this] { add_inductor_limit(*limits, inductance); };
 
-  if (engineer.ask_yes_no("Use standard inductor?")) {
+  if (engineer.ask_yes_no(Decision::StandardInductor, "Use standard inductor?")) {
     user_inductor = 0;
     if (ilmax > 0.5) {
       ripple = 0.3 * ilmax;
@@ -109,11 +109,12 @@ bool buck::design_magnetics() {
     duty = continuous_duty();
     add_inductor_row();
   } else {
-    if (engineer.ask_choice("Please specify inductance(L) or ripple current(I) ", "LI") == 'L') {
+    if (engineer.ask_choice(Decision::InductanceOrRipple,
+                            "Please specify inductance(L) or ripple current(I) ", "LI") == 'L') {
       // A typed inductance of zero or less has no physical meaning and would
       // carry a NaN peak current past the switch check: ask again.
       for (;;) {
-        inductance = engineer.read_number("Input inductance in Henrys: ");
+        inductance = engineer.read_number(Decision::Inductance, "Input inductance in Henrys: ");
         if (inductance > 0) break;
         engineer.press_any_key("Inductance must be > 0");
       }
@@ -126,7 +127,7 @@ bool buck::design_magnetics() {
       }
     } else {
       for (;;) {
-        ripple = engineer.read_number("Input ripple current in Amps: ");
+        ripple = engineer.read_number(Decision::RippleCurrent, "Input ripple current in Amps: ");
         if (ripple > 3.5) {
           engineer.press_any_key("Ripple current must be <= 3.5A");
         } else if (ripple <= 0) {

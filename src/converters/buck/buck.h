@@ -24,6 +24,7 @@ Complex buck_loop_gain(const BuckLoop& loop, double omega);
 class buck : public power_supply {
  public:
   buck(Engineer& engineer, Catalogue& catalogue);
+  Topology topology() const override { return Topology::Buck; }
 
   void load_design(LineReader& f) override;
   void save_design(LineWriter& f) const override;

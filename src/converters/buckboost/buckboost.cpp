@@ -102,7 +102,7 @@ bool BuckBoostConverter::design_magnetics() {
   }
   rl = vout_magnitude() / ilmax;
 
-  if (engineer.ask_yes_no("Use standard inductor?")) {
+  if (engineer.ask_yes_no(Decision::StandardInductor, "Use standard inductor?")) {
     custom_inductor = false;
     if (dmax <= 0.7) {
       inductance = 1e-4;
@@ -115,7 +115,7 @@ bool BuckBoostConverter::design_magnetics() {
   } else {
     custom_inductor = true;
     for (;;) {
-      inductance = engineer.read_number("Input inductor value in Henries:  ");
+      inductance = engineer.read_number(Decision::Inductance, "Input inductor value in Henries:  ");
       if (inductance > 0) break;
       engineer.press_any_key("L must be > 0");
     }

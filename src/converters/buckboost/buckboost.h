@@ -25,6 +25,7 @@ Complex buckboost_loop_gain(const BuckBoostLoop& loop, double omega);
 class BuckBoostConverter : public power_supply {
  public:
   BuckBoostConverter(Engineer& engineer, Catalogue& catalogue);
+  Topology topology() const override { return Topology::BuckBoost; }
 
   void load_design(LineReader& f) override;
   void save_design(LineWriter& f) const override;

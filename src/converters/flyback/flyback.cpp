@@ -230,6 +230,7 @@ void FlybackConverter::ask_leakage_percent() {
   double percent;
   for (;;) {
     percent = engineer.read_plain_number(
+        Decision::LeakagePercent,
         "Input leakage inductance in percent of Lp (default = 2% of Lp): ");
     if (percent >= 0) break;
     engineer.press_any_key("Leakage inductance must be positive.");
@@ -240,19 +241,21 @@ void FlybackConverter::ask_leakage_percent() {
 
 bool FlybackConverter::own_transformer() {
   for (;;) {
-    lp = engineer.read_number("Input Lp in Henrys: ");
+    lp = engineer.read_number(Decision::PrimaryInductance, "Input Lp in Henrys: ");
     if (lp > 0) break;
     engineer.press_any_key("Lp must be > 0");
   }
   for (;;) {
     // The question speaks of primary over secondary; the number is taken
     // as Ns/Np like every turns ratio of the design.
-    n[0] = engineer.read_number("Input N1 (ratio of primary over main secondary): ");
+    n[0] = engineer.read_number(Decision::TurnsRatio,
+                                "Input N1 (ratio of primary over main secondary): ");
     if (n[0] > 0) break;
     engineer.press_any_key("N1 must be > 0");
   }
   for (;;) {
-    lleak = engineer.read_number("Input leakage inductance in Henries (default = 2% of Lp): ");
+    lleak = engineer.read_number(Decision::LeakageInductance,
+                                 "Input leakage inductance in Henries (default = 2% of Lp): ");
     if (lleak >= 0) break;
     engineer.press_any_key("Leakage inductance must be positive.");
   }
@@ -293,7 +296,8 @@ bool FlybackConverter::design_magnetics() {
     return false;
   }
   if (standard_transformer_search() &&
-      !engineer.ask_yes_no("A standard transformer is available.  Design custom anyway?")) {
+      !engineer.ask_yes_no(Decision::CustomTransformer,
+                           "A standard transformer is available.  Design custom anyway?")) {
     // The catalogue part is the transformer.
     continuous = true;
   } else if (!custom_transformer()) {
@@ -310,9 +314,11 @@ bool FlybackConverter::design_magnetics() {
 
 bool FlybackConverter::custom_transformer() {
   bool ok;
-  if (engineer.ask_yes_no("Automatically calculate transformer parameters?")) {
+  if (engineer.ask_yes_no(Decision::AutoTransformer,
+                          "Automatically calculate transformer parameters?")) {
     bool designed = false;
-    if (engineer.ask_choice("Continuous or Discontinuous?", "CD") != 'C') {
+    if (engineer.ask_choice(Decision::TransformerMode, "Continuous or Discontinuous?", "CD") !=
+        'C') {
       designed = discontinuous_design();
       if (designed)
         continuous = false;
@@ -370,7 +376,7 @@ bool FlybackConverter::check_operation() {
     engineer.press_any_key("Note: possible short circuit runaway.");
     noted = true;
   }
-  return !(noted && engineer.ask_yes_no("Modify the input parameters?"));
+  return !(noted && engineer.ask_yes_no(Decision::ModifyInputs, "Modify the input parameters?"));
 }
 
 }  // namespace av

@@ -47,6 +47,9 @@ class FlybackConverter : public power_supply {
 
   // `outputs` is 1, 2 or 3.
   FlybackConverter(int outputs, Engineer& engineer, Catalogue& catalogue);
+  Topology topology() const override { return Topology::Flyback; }
+  int output_count() const override { return outputs; }
+  const ComponentParam* transformer_part() const override { return transformer.get(); }
 
   void load_design(LineReader& f) override;
   void save_design(LineWriter& f) const override;

@@ -275,6 +275,8 @@ void FlybackConverter::check_stability() {
     misc->remove_named("Crossover Freq");
     misc->remove_named("Phase margin");
     engineer.press_any_key("The loop cannot be checked with these parts.");
+    loop_result = LoopResult{};
+    loop_result.checked = true;
   };
   if (unusable_model()) {
     refuse();

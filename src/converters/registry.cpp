@@ -1,0 +1,86 @@
+#include "converters/registry.h"
+
+#include <array>
+
+#include "converters/boost/boost.h"
+#include "converters/buck/buck.h"
+#include "converters/buckboost/buckboost.h"
+#include "converters/flyback/flyback.h"
+
+namespace av {
+
+namespace {
+
+std::unique_ptr<power_supply> make_buck(int, Engineer& e, Catalogue& c) {
+  return std::make_unique<buck>(e, c);
+}
+std::unique_ptr<power_supply> make_boost(int, Engineer& e, Catalogue& c) {
+  return std::make_unique<BoostConverter>(e, c);
+}
+std::unique_ptr<power_supply> make_buckboost(int, Engineer& e, Catalogue& c) {
+  return std::make_unique<BuckBoostConverter>(e, c);
+}
+std::unique_ptr<power_supply> make_flyback(int outputs, Engineer& e, Catalogue& c) {
+  return std::make_unique<FlybackConverter>(outputs, e, c);
+}
+
+std::vector<std::string> one_inductor_parts(int) { return {"Cout", "Cin", "L", "R1", "R2", "D1"}; }
+std::vector<std::string> compensated_parts(int) {
+  return {"Cout", "Cin", "Cc", "L", "Rc", "R1", "R2", "D1"};
+}
+std::vector<std::string> flyback_parts(int outputs) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= outputs; ++i) {
+    names.push_back("Cout" + std::to_string(i));
+    names.push_back("Diode" + std::to_string(i));
+  }
+  for (const char* n : {"Cin", "Cin2", "Cc", "R1", "R2", "Rc", "Ds", "Rs", "Cs", "T1"})
+    names.emplace_back(n);
+  return names;
+}
+
+// In the main menu's order.
+const std::array<TopologyEntry, 4> kTopologies = {{
+    {Topology::Boost, "boost", "boost", "Boost", "BOOST", 1, false, true, false, true, make_boost,
+     compensated_parts, nullptr, nullptr},
+    {Topology::Flyback, "flyback", "flyback", "Flyback", "FLYBACK", FlybackConverter::kMaxOutputs,
+     true, true, true, false, make_flyback, flyback_parts, nullptr, nullptr},
+    {Topology::Buck, "buck", "buck", "Buck", "BUCK", 1, false, false, false, true, make_buck,
+     one_inductor_parts, nullptr, nullptr},
+    {Topology::BuckBoost, "buckboost", "buck-boost", "Buck-boost", "BUCKBOOST", 1, false, false,
+     false, false, make_buckboost, one_inductor_parts, nullptr, nullptr},
+}};
+
+}  // namespace
+
+std::span<const TopologyEntry> topologies() { return kTopologies; }
+
+const TopologyEntry& topology_entry(Topology t) {
+  for (const TopologyEntry& e : kTopologies)
+    if (e.topology == t) return e;
+  return kTopologies.front();  // every Topology has its entry (the registry's test)
+}
+
+const TopologyEntry* topology_by_keyword(std::string_view keyword) {
+  for (const TopologyEntry& e : kTopologies)
+    if (keyword == e.file_keyword) return &e;
+  return nullptr;
+}
+
+const TopologyEntry* topology_by_option(std::string_view name) {
+  for (const TopologyEntry& e : kTopologies)
+    if (name == e.option_name) return &e;
+  if (name == "buck-boost") return &topology_entry(Topology::BuckBoost);
+  return nullptr;
+}
+
+std::unique_ptr<power_supply> make_converter(Topology t, int outputs, Engineer& engineer,
+                                             Catalogue& catalogue) {
+  const TopologyEntry& e = topology_entry(t);
+  // Only a topology of several outputs is made with a count; the others
+  // have their one output whatever is asked.
+  if (e.max_outputs > 1 && (outputs < 1 || outputs > e.max_outputs)) return nullptr;
+  return e.make(outputs, engineer, catalogue);
+}
+
+}  // namespace av
