@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
-#include "converters/stability.h"
+#include "converters/loop.h"
 #include "converters/topology.h"
 
 namespace av {
@@ -104,21 +104,6 @@ struct DesignedPart {
   std::optional<double> property(std::string_view which) const;
 };
 
-// The stability check's result.
-struct LoopResult {
-  bool checked = false;
-  CrossoverResult outcome = CrossoverResult::Unstable;
-  bool modelled = false;        // the parts gave a loop model at all
-  double crossover_hz = 0;      // Found only
-  double phase_margin_deg = 0;  // Found only
-  double dc_gain = 0;
-  bool below_limit = false;  // the crossover is below the family's 17 kHz limit
-  // A crossover below the limit with a positive phase margin.
-  bool stable() const {
-    return outcome == CrossoverResult::Found && below_limit && phase_margin_deg > 0;
-  }
-};
-
 struct ThermalResult {
   char package = 'T';
   bool feasible = false;  // a junction temperature was worked out
@@ -141,6 +126,11 @@ struct Design {
   std::optional<double> inductance_limit;
   std::vector<DesignedPart> parts;  // the component column, then T1, then U1
   LoopResult loop;
+  // The part values the loop model was built from, and the stability
+  // check's loop for other values of them (the tolerance analysis's
+  // samples): worked out without a word to the engineer, on any thread.
+  LoopParts loop_parts;
+  LoopEvaluator loop_with;
   std::optional<ThermalResult> thermal;
   std::vector<Shown> shown;
 
@@ -174,6 +164,10 @@ struct PartSource {
 // Designs from the requirements and the choices without any dialogue.
 DesignOutcome design_supply(const Requirements& requirements, const DesignChoices& choices,
                             PartSource parts = {});
+
+// The converter's last stability check as its rows record it (for a design
+// recalled and not checked since, the check its file records).
+LoopResult loop_result_of(const power_supply& converter);
 
 // The typed value of a finished converter: its parts, chip, loop and
 // thermal results as they stand. `thermal_checked` says whether the

@@ -59,6 +59,25 @@ const DesignedPart* Design::output_capacitor(int i) const {
                                                         : std::string("Cout"));
 }
 
+LoopResult loop_result_of(const power_supply& d) {
+  LoopResult loop = d.loop_result;
+  if (!d.misc) return loop;
+  // The check's rows are its record, also in a design recalled and not
+  // checked since: a crossover is what they hold.
+  const auto crossover = row_value(*d.misc, "Crossover Freq");
+  const auto margin = row_value(*d.misc, "Phase margin");
+  if (crossover && margin) {
+    loop.outcome = CrossoverResult::Found;
+    loop.modelled = true;
+    loop.crossover_hz = *crossover;
+    loop.phase_margin_deg = *margin;
+    loop.below_limit = d.misc->find("Crossover Freq")->real()->unit == "Hz";
+  } else if (loop.outcome == CrossoverResult::Found) {
+    loop.outcome = CrossoverResult::Unstable;  // the rows were taken away since
+  }
+  return loop;
+}
+
 Design design_value(const power_supply& d, bool thermal_checked, std::vector<Shown> shown) {
   Design v;
   v.topology = d.topology();
@@ -104,21 +123,9 @@ Design design_value(const power_supply& d, bool thermal_checked, std::vector<Sho
     v.parts.back().in_component_column = false;
   }
 
-  // A design recalled and not checked since carries its last check in its
-  // rows.
-  v.loop = d.loop_result;
-  if (!v.loop.checked) {
-    const auto crossover = row_value(*d.misc, "Crossover Freq");
-    const auto margin = row_value(*d.misc, "Phase margin");
-    if (crossover && margin) {
-      v.loop.outcome = CrossoverResult::Found;
-      v.loop.modelled = true;
-      v.loop.crossover_hz = *crossover;
-      v.loop.phase_margin_deg = *margin;
-      const Param* row = d.misc->find("Crossover Freq");
-      v.loop.below_limit = row->real()->unit == "Hz";
-    }
-  }
+  v.loop = loop_result_of(d);
+  v.loop_parts = d.loop_parts();
+  v.loop_with = d.loop_evaluator();
 
   if (thermal_checked) {
     ThermalResult t;

@@ -73,6 +73,11 @@ class power_supply {
   virtual void print_part_list(TextSink& out) = 0;
   virtual Complex loop_gain(double omega) const = 0;
   virtual void check_stability() = 0;
+  // The part values the loop model is built from, as chosen.
+  virtual LoopParts loop_parts() const = 0;
+  // The stability check's loop for other part values: a value of its own
+  // that says nothing to the engineer and may run on any thread.
+  virtual LoopEvaluator loop_evaluator() const = 0;
   virtual void power_loss() = 0;
   // The losses at full load from input `vin` (V); power_loss takes the
   // junction temperature of this at Vinmin.
@@ -91,6 +96,9 @@ class power_supply {
   void show_lists() const;  // show_list of inputs, limits, components
   void print_part_list_body(TextSink& out) const;
   void check_loop();
+  // A stability check whose parts give no loop model: no crossover rows from
+  // an earlier check stand, and the engineer is told.
+  void loop_not_checkable();
   // A fresh "U1" entry named by the current chip.
   void make_regulator_part();
 
@@ -137,6 +145,9 @@ class power_supply {
   // chip.
   SchematicRequest one_output_schematic(SchematicRequest::Layout layout, bool fast_diode,
                                         double vout, double ilmax) const;
+  // The loop's part values of a one-output design: Cout with its ESR, L,
+  // and Rc and Cc where there are such parts.
+  LoopParts one_output_loop_parts() const;
   Engineer& engineer;
   Catalogue& catalogue;
 

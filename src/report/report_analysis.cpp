@@ -11,10 +11,10 @@
 #include <thread>
 
 #include "base/numbers.h"
+#include "converters/design.h"
 #include "converters/family.h"
-#include "converters/flyback/flyback.h"
+#include "converters/registry.h"
 #include "converters/table_engineer.h"
-#include "files/design_file.h"
 #include "schematic/layouts.h"
 
 namespace av::report {
@@ -101,32 +101,32 @@ double esr_ratio(double t, double cold, double hot) {
   return std::exp(std::log(hot) * (t - 20) / 85);
 }
 
-// One perturbed number of the design: a part's value or one of its
-// properties, by name.
+// One perturbed number of the design: one of the part values its loop
+// model is built from, or a divider resistor.
 struct Perturbation {
   enum class Kind { Tolerance, Esr };
+  // Which of the loop's part values it is (None: a divider resistor).
+  enum class Field { Cout, Esr, L, Rc, Cc, None };
   Kind kind = Kind::Tolerance;
-  std::string part, property;  // property empty: the part's value
-  bool transformer = false;    // the flyback's T1, outside the component list
+  Field field = Field::None;
+  std::size_t output = 0;  // Cout and Esr: of which output
   double nominal = 0;
   double fraction = 0;  // the tolerance band, ±fraction of the nominal
 };
 
-const ComponentParam* find_part(const power_supply& design, const Perturbation& p) {
-  if (p.transformer) {
-    const auto* flyback = dynamic_cast<const FlybackConverter*>(&design);
-    return flyback ? flyback->transformer.get() : nullptr;
+double& loop_value(LoopParts& parts, const Perturbation& p) {
+  switch (p.field) {
+    case Perturbation::Field::Cout:
+      return parts.cout[p.output];
+    case Perturbation::Field::Esr:
+      return parts.esr[p.output];
+    case Perturbation::Field::Rc:
+      return parts.rc;
+    case Perturbation::Field::Cc:
+      return parts.cc;
+    default:
+      return parts.l;
   }
-  return design.components->find_component(p.part);
-}
-
-RealValue* real_of(const power_supply& design, const Perturbation& p) {
-  const ComponentParam* part = find_part(design, p);
-  if (!part) return nullptr;
-  if (p.property.empty()) return part->real();
-  for (const ValueProperty& vp : part->value_properties)
-    if (vp.name == p.property) return dynamic_cast<RealValue*>(vp.value.get());
-  return nullptr;
 }
 
 // The "Tolerance" property of a resistor in per cent, or `fallback`.
@@ -149,60 +149,21 @@ double resistor_tolerance(const ComponentParam* part, std::optional<double> forc
   return fallback;
 }
 
-int output_count(const power_supply& design) {
-  const auto* flyback = dynamic_cast<const FlybackConverter*>(&design);
-  return flyback ? flyback->outputs : 1;
-}
-
-std::string cout_name(const power_supply& design, int i) {
-  return dynamic_cast<const FlybackConverter*>(&design) ? "Cout" + std::to_string(i + 1) : "Cout";
-}
-
-// The regulated output's nominal voltage, with its sign.
-double regulated_vout(const power_supply& design) {
-  const Param* row = design.inputs->find("Vout");
-  if (!row) row = design.inputs->find("Vout1");
-  return row && row->real() ? row->real()->value : 0;
-}
-
-// A private copy of `design` through its design file, talking to its own
-// quiet engineer.
-struct DesignCopy {
-  TableEngineer engineer;
-  Catalogue catalogue{DataPath(std::vector<std::filesystem::path>{}), engineer};
-  std::unique_ptr<power_supply> design;
-
-  bool make(const power_supply& original) {
-    LineWriter w;
-    original.save_design(w);
-    LineReader r("design copy", w.data());
-    RecalledDesign recalled = read_design(r, engineer, catalogue);
-    if (recalled.outcome != RecalledDesign::Outcome::Recalled) return false;
-    design = std::move(recalled.design);
-    return true;
-  }
-};
-
-// The loop of one sample: the perturbed values put into the copy, then its
-// own stability check.
-ToleranceSample evaluate(DesignCopy& copy, const std::vector<RealValue*>& targets,
-                         const std::vector<double>& nominal, const double* factors,
-                         bool& unstable) {
-  for (std::size_t k = 0; k < targets.size(); ++k)
-    if (targets[k]) targets[k]->value = nominal[k] * factors[k];
-  power_supply& d = *copy.design;
-  d.crossover_freq = 0;
-  d.phase_margin = 0;
-  d.check_stability();
-  copy.engineer.clear_record();
+// The loop of one sample: the perturbed part values, then the design's own
+// stability check on them.
+ToleranceSample evaluate(const Design& design, LoopParts& parts,
+                         const std::vector<Perturbation>& perturb, std::size_t in_loop,
+                         const double* factors, bool& unstable) {
+  for (std::size_t k = 0; k < in_loop; ++k)
+    loop_value(parts, perturb[k]) = perturb[k].nominal * factors[k];
+  const LoopResult loop = design.loop_with(parts);
   ToleranceSample s;
-  const Param* row = d.misc->find("Crossover Freq");
-  s.crossover = row != nullptr && d.misc->find("Phase margin") != nullptr;
+  s.crossover = loop.outcome == CrossoverResult::Found;
   if (s.crossover) {
-    s.crossover_hz = d.crossover_freq;
-    s.phase_margin_deg = d.phase_margin;
+    s.crossover_hz = loop.crossover_hz;
+    s.phase_margin_deg = loop.phase_margin_deg;
   }
-  unstable = !s.crossover || !(s.crossover_hz < kMaxCrossover) || !(s.phase_margin_deg > 0);
+  unstable = !loop.stable();
   return s;
 }
 
@@ -252,16 +213,9 @@ std::string package_name(int chip, int package) {
   return "?";
 }
 
-std::string title_of(const power_supply& design) {
-  const std::string& t = design.topology_name;
-  if (t == "Buck") return "Buck converter";
-  if (t == "Boost") return "Boost converter";
-  if (t == "Buck Boost") return "Buck-boost converter";
-  if (t == "Flyback") {
-    const int n = output_count(design);
-    return n == 1 ? "Flyback converter" : "Flyback converter, " + std::to_string(n) + " outputs";
-  }
-  return t + " converter";
+std::string title_of(const Design& design) {
+  const std::string t = std::string(topology_entry(design.topology).title) + " converter";
+  return design.outputs == 1 ? t : t + ", " + std::to_string(design.outputs) + " outputs";
 }
 
 Table list_table(const ParamList& list, const char* heading, bool relations) {
@@ -309,11 +263,10 @@ const char* const kStabilityNotices[] = {"This supply has a unity gain < 1Hz!",
 // --- the loop ---
 
 bool stability_rows(const power_supply& design, double& crossover_hz, double& phase_margin_deg) {
-  const Param* c = misc_row(design, "Crossover Freq");
-  const Param* m = misc_row(design, "Phase margin");
-  if (!c || !m || !c->real() || !m->real()) return false;
-  crossover_hz = c->real()->value;
-  phase_margin_deg = m->real()->value;
+  const LoopResult loop = loop_result_of(design);
+  if (loop.outcome != CrossoverResult::Found) return false;
+  crossover_hz = loop.crossover_hz;
+  phase_margin_deg = loop.phase_margin_deg;
   return true;
 }
 
@@ -398,8 +351,8 @@ ToleranceAnalysis tolerance_analysis(const power_supply& design, const Tolerance
   ToleranceAnalysis t;
   t.samples = std::max(options.samples, 0);
   t.seed = options.seed;
-  double fc = 0, pm = 0;
-  if (!stability_rows(design, fc, pm)) {
+  const Design value = design_value(design, false, {});
+  if (value.loop.outcome != CrossoverResult::Found) {
     t.why_not = "The stability check found no crossover to analyse.";
     return t;
   }
@@ -409,26 +362,28 @@ ToleranceAnalysis tolerance_analysis(const power_supply& design, const Tolerance
   }
 
   // The perturbed numbers, with the rows of the tolerance table.
+  using Field = Perturbation::Field;
+  using Kind = Perturbation::Kind;
   std::vector<Perturbation> perturb;
   t.tolerances.header = {"Part", "Quantity", "Nominal", "Range", "Source"};
   auto source = [](bool given) { return given ? std::string("option") : std::string("default"); };
   const ToleranceOptions defaults;
   const double tamin = design.tamin, tamax = design.tamax;
   const bool esr_varies = options.esr_cold_ratio != 1 || options.esr_hot_ratio != 1;
-  for (int i = 0; i < output_count(design); ++i) {
-    const std::string name = cout_name(design, i);
+  for (int i = 0; i < value.outputs; ++i) {
+    const DesignedPart* cout = value.output_capacitor(i);
+    if (!cout) continue;
+    const std::string& name = cout->name;
     const ComponentParam* part = design.components->find_component(name);
-    if (!part) continue;
-    Perturbation c{
-        Perturbation::Kind::Tolerance, name, "", false, part->real() ? part->real()->value : 0,
-        options.cout_pct / 100};
-    perturb.push_back(c);
+    const auto output = static_cast<std::size_t>(i);
+    perturb.push_back(
+        {Kind::Tolerance, Field::Cout, output, cout->value.value_or(0), options.cout_pct / 100});
     t.tolerances.rows.push_back({name, "Capacitance", value_text(part->value.get()),
                                  percent_text(options.cout_pct),
                                  source(options.cout_pct != defaults.cout_pct)});
-    const double esr = property_real(*part, "ESR");
+    const double esr = cout->property("ESR").value_or(0);
     if (esr > 0) {
-      perturb.push_back({Perturbation::Kind::Esr, name, "ESR", false, esr, 0});
+      perturb.push_back({Kind::Esr, Field::Esr, output, esr, 0});
       const double at_cold = esr_ratio(tamin, options.esr_cold_ratio, options.esr_hot_ratio);
       const double at_hot = esr_ratio(tamax, options.esr_cold_ratio, options.esr_hot_ratio);
       char quantity[64];
@@ -444,26 +399,24 @@ ToleranceAnalysis tolerance_analysis(const power_supply& design, const Tolerance
                ratio_text(options.esr_hot_ratio) + " at 105 C"});
     }
   }
-  const auto* flyback = dynamic_cast<const FlybackConverter*>(&design);
-  if (flyback) {
-    if (flyback->transformer) {
-      const double lp = property_real(*flyback->transformer, "Lp");
-      perturb.push_back(
-          {Perturbation::Kind::Tolerance, "T1", "Lp", true, lp, options.inductance_pct / 100});
+  if (topology_entry(value.topology).transformer) {
+    if (const DesignedPart* transformer = value.part("T1")) {
+      const double lp = transformer->property("Lp").value_or(0);
+      perturb.push_back({Kind::Tolerance, Field::L, 0, lp, options.inductance_pct / 100});
       t.tolerances.rows.push_back({"T1", "Primary inductance Lp", trimmed(eng_text(lp) + "H"),
                                    percent_text(options.inductance_pct),
                                    source(options.inductance_pct != defaults.inductance_pct)});
     }
   } else if (const ComponentParam* l = design.components->find_component("L")) {
-    perturb.push_back({Perturbation::Kind::Tolerance, "L", "", false,
-                       l->real() ? l->real()->value : 0, options.inductance_pct / 100});
+    perturb.push_back({Kind::Tolerance, Field::L, 0, l->real() ? l->real()->value : 0,
+                       options.inductance_pct / 100});
     t.tolerances.rows.push_back({"L", "Inductance", value_text(l->value.get()),
                                  percent_text(options.inductance_pct),
                                  source(options.inductance_pct != defaults.inductance_pct)});
   }
   if (const ComponentParam* cc = design.components->find_component("Cc")) {
-    perturb.push_back({Perturbation::Kind::Tolerance, "Cc", "", false,
-                       cc->real() ? cc->real()->value : 0, options.cc_pct / 100});
+    perturb.push_back(
+        {Kind::Tolerance, Field::Cc, 0, cc->real() ? cc->real()->value : 0, options.cc_pct / 100});
     t.tolerances.rows.push_back({"Cc", "Capacitance", value_text(cc->value.get()),
                                  percent_text(options.cc_pct),
                                  source(options.cc_pct != defaults.cc_pct)});
@@ -471,8 +424,8 @@ ToleranceAnalysis tolerance_analysis(const power_supply& design, const Tolerance
   if (const ComponentParam* rc = design.components->find_component("Rc")) {
     std::string why;
     const double pct = resistor_tolerance(rc, options.rc_pct, options.rc_default_pct, why);
-    perturb.push_back({Perturbation::Kind::Tolerance, "Rc", "", false,
-                       rc->real() ? rc->real()->value : 0, pct / 100});
+    perturb.push_back(
+        {Kind::Tolerance, Field::Rc, 0, rc->real() ? rc->real()->value : 0, pct / 100});
     t.tolerances.rows.push_back(
         {"Rc", "Resistance", value_text(rc->value.get()), percent_text(pct), why});
   }
@@ -486,8 +439,7 @@ ToleranceAnalysis tolerance_analysis(const power_supply& design, const Tolerance
       std::string why;
       const double pct =
           resistor_tolerance(r, options.resistor_pct, options.resistor_default_pct, why);
-      perturb.push_back(
-          {Perturbation::Kind::Tolerance, r->name, "", false, r->real()->value, pct / 100});
+      perturb.push_back({Kind::Tolerance, Field::None, 0, r->real()->value, pct / 100});
       t.tolerances.rows.push_back(
           {r->name, "Resistance", value_text(r->value.get()), percent_text(pct), why});
     }
@@ -528,21 +480,13 @@ ToleranceAnalysis tolerance_analysis(const power_supply& design, const Tolerance
   threads = std::min<unsigned>(threads, 16);
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, (n + 499) / 500));
   threads = std::max(threads, 1u);
-  std::vector<char> copied(threads, 0);
   auto work = [&](unsigned index) {
-    DesignCopy copy;
-    if (!copy.make(design)) return;
-    std::vector<RealValue*> targets;
-    std::vector<double> nominal;
-    for (std::size_t k = 0; k < divider_at; ++k) {
-      targets.push_back(real_of(*copy.design, perturb[k]));
-      nominal.push_back(perturb[k].nominal);
-    }
-    copied[index] = 1;
+    // Each thread its own copy of the loop's part values, perturbed in turn.
+    LoopParts parts = value.loop_parts;
     const std::size_t begin = n * index / threads, end = n * (index + 1) / threads;
     for (std::size_t s = begin; s < end; ++s) {
       bool bad = false;
-      samples[s] = evaluate(copy, targets, nominal, &factors[s * k_count], bad);
+      samples[s] = evaluate(value, parts, perturb, divider_at, &factors[s * k_count], bad);
       unstable[s] = bad ? 1 : 0;
     }
   };
@@ -553,15 +497,11 @@ ToleranceAnalysis tolerance_analysis(const power_supply& design, const Tolerance
     for (unsigned i = 0; i < threads; ++i) pool.emplace_back(work, i);
     for (std::thread& th : pool) th.join();
   }
-  if (std::find(copied.begin(), copied.end(), 0) != copied.end()) {
-    t.why_not = "The design could not be copied for the analysis.";
-    return t;
-  }
 
   // The output voltage the divider gives.
   if (divider) {
     t.has_vout = true;
-    const double sign = regulated_vout(design) < 0 ? -1 : 1;
+    const double sign = value.requirements.outputs.front().vout.value_or(0) < 0 ? -1 : 1;
     const double r1n = perturb[divider_at].nominal, r2n = perturb[divider_at + 1].nominal;
     t.vout_nominal = sign * kReference * (1 + r1n / r2n);
     std::vector<double> vouts(n);
@@ -622,9 +562,8 @@ std::vector<LossPoint> full_load_losses(const power_supply& design) {
 }
 
 std::vector<std::string> losses_left_out(const power_supply& design) {
-  const bool flyback = dynamic_cast<const FlybackConverter*>(&design) != nullptr;
   std::vector<std::string> out;
-  if (flyback) {
+  if (topology_entry(design.topology()).transformer) {
     out.push_back("Transformer winding (copper) and core losses");
     out.push_back("The clamp's capacitor Cs and diode Ds, and leakage energy beyond the clamp");
   } else {
@@ -644,7 +583,8 @@ std::vector<std::string> losses_left_out(const power_supply& design) {
 ReportData build_report_data(power_supply& design, const std::vector<std::string>& notices,
                              const ReportOptions& options) {
   ReportData r;
-  r.title = title_of(design);
+  const Design value = design_value(design, options.thermal_checked, {});
+  r.title = title_of(value);
   r.chip = design.get_chip_name();
   r.package = package_name(design.chip, design.package);
   r.date = options.date;
@@ -656,8 +596,8 @@ ReportData build_report_data(power_supply& design, const std::vector<std::string
   for (const auto& item : design.components->items())
     if (const auto* part = dynamic_cast<const ComponentParam*>(item.get()))
       add_part_rows(r.parts, *part);
-  if (const auto* flyback = dynamic_cast<const FlybackConverter*>(&design))
-    if (flyback->transformer) add_part_rows(r.parts, *flyback->transformer, std::string());
+  if (const ComponentParam* transformer = design.transformer_part())
+    add_part_rows(r.parts, *transformer, std::string());
   if (!design.regulator_part) design.make_regulator_part();
   if (design.regulator_part) add_part_rows(r.parts, *design.regulator_part, r.package);
 
@@ -668,16 +608,15 @@ ReportData build_report_data(power_supply& design, const std::vector<std::string
 
   // The loop, when its model was built by a stability check: the rows when
   // it found a crossover, else the check's last word on it.
-  double fc = 0, pm = 0;
-  r.has_crossover = stability_rows(design, fc, pm);
+  r.has_crossover = value.loop.outcome == CrossoverResult::Found;
   std::string last_word;
   for (const std::string& n : notices)
     for (const char* s : kStabilityNotices)
       if (n == s) last_word = n;
   if (r.has_crossover) {
     r.loop_checked = true;
-    r.crossover_hz = fc;
-    r.phase_margin_deg = pm;
+    r.crossover_hz = value.loop.crossover_hz;
+    r.phase_margin_deg = value.loop.phase_margin_deg;
     const Param* c = misc_row(design, "Crossover Freq");
     const Param* m = misc_row(design, "Phase margin");
     r.loop_text = "Crossover Freq = " + value_text(c->value.get()) +
@@ -699,6 +638,8 @@ ReportData build_report_data(power_supply& design, const std::vector<std::string
   r.losses = full_load_losses(design);
   r.losses_left_out = losses_left_out(design);
 
+  // The thermal check's rows as the screen shows them, also those a
+  // recalled design's file carries.
   const Param* junction = misc_row(design, "Junction Temp");
   if (junction && junction->real()) {
     r.thermal.push_back("Package: " + r.package);

@@ -24,8 +24,9 @@
 // holds at 20 C and changes exponentially with the temperature from there,
 // to the cold ratio at -40 C and to the hot ratio at 105 C (aluminium
 // electrolytics, see section 4.4.1 of the documentation). Each sample is
-// the design's own stability check run on a private copy of the design
-// with the perturbed parts.
+// the design's own stability check on its loop model built from the
+// perturbed part values (the design's value, copied; nothing is written or
+// shown).
 #include <optional>
 #include <string>
 #include <vector>

@@ -74,6 +74,11 @@ class FakeTopology : public power_supply {
     return gain(omega);
   }
   void check_stability() override { check_loop(); }
+  // Its loop has no parts: every evaluation is of `gain` as it stands.
+  LoopParts loop_parts() const override { return {}; }
+  LoopEvaluator loop_evaluator() const override {
+    return [g = gain](const LoopParts&) { return evaluate_loop(g, 0); };
+  }
   void power_loss() override {
     ++power_loss_calls;
     tj = tamax + watts * theta_ja;

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 
 #include "converters/bf_regulator.h"
 #include "converters/power_supply.h"
@@ -18,6 +19,16 @@ struct BoostLoop : CompensatedLoop {
   double q = 0;        // 2 L f / RL
   double x = 0;        // 1 + D'^3 M / Q
 };
+
+// What the boost's loop model takes from the design besides its parts.
+struct BoostLoopBasis {
+  double vout = 0, ilmax = 0, vinmin = 0, vinmax = 0, vf = 0, dmin = 0, esr_max = 0;
+};
+// Why the parts or the design give no loop model (a part value that is not
+// positive, a duty cycle out of range), or nullptr.
+const char* boost_loop_unusable(const BoostLoopBasis& basis, const LoopParts& parts);
+// The loop model, or nullopt when there is none.
+std::optional<BoostLoop> boost_loop(const BoostLoopBasis& basis, const LoopParts& parts);
 
 // The limit values that follow from the allowed ripple: the output
 // capacitor's ESR limit, then the compensation Rc and Cc and the minimum
@@ -48,6 +59,8 @@ class BoostConverter : public power_supply {
   void print_part_list(TextSink& out) override;
   Complex loop_gain(double omega) const override;
   void check_stability() override;
+  LoopParts loop_parts() const override;
+  LoopEvaluator loop_evaluator() const override;
   void power_loss() override;
   FullLoadLoss full_load_loss(double vin) const override;
   void edit_components() override;
@@ -94,6 +107,7 @@ class BoostConverter : public power_supply {
   // parts (a part or a design value they divide by is not a positive
   // number), or nullptr when they can.
   const char* unusable_model() const;
+  BoostLoopBasis loop_basis() const;
 };
 
 }  // namespace av

@@ -102,50 +102,67 @@ void BoostConverter::select_components() {
   misc->add("Actual Vripple", std::make_unique<RealValue>(ripple, "V", appfunction::af_false), "");
 }
 
-const char* BoostConverter::unusable_model() const {
-  for (const char* name : {"L", "Cout", "Rc", "Cc"}) {
-    const double v = get_real(*components, name);
+const char* boost_loop_unusable(const BoostLoopBasis& b, const LoopParts& p) {
+  for (const double v : {p.l, p.cout[0], p.rc, p.cc})
     if (!(v > 0) || !std::isfinite(v)) return "Its L, Cout, Rc and Cc must all be > 0.";
-  }
   // The load resistance, the duty cycles at both ends of the input range
   // and the slope factor must be numbers the models can divide by.
-  const bool usable = ilmax > 0 && vout > 0 && vinmax > 0 && vinmin > kSwitchDrop &&
-                      vout + vf > kSwitchDrop && dmin < 1 && std::isfinite(vout / ilmax) &&
-                      std::isfinite(vinmin) && std::isfinite(vinmax) && std::isfinite(dmin);
+  const bool usable = b.ilmax > 0 && b.vout > 0 && b.vinmax > 0 && b.vinmin > kSwitchDrop &&
+                      b.vout + b.vf > kSwitchDrop && b.dmin < 1 &&
+                      std::isfinite(b.vout / b.ilmax) && std::isfinite(b.vinmin) &&
+                      std::isfinite(b.vinmax) && std::isfinite(b.dmin);
   return usable ? nullptr : "Its Vinmin, Vinmax, Vout, Ilmax or duty cycle is out of range.";
 }
 
-void BoostConverter::check_stability() {
-  if (unusable_model()) {
-    // No crossover rows from an earlier check stand for these parts.
-    misc->remove_named("Crossover Freq");
-    misc->remove_named("Phase margin");
-    engineer.press_any_key("The loop cannot be checked with these parts.");
-    loop_result = LoopResult{};
-    loop_result.checked = true;
-    return;
-  }
-  const ComponentParam* cout_part = components->find_component("Cout");
-  double esr = cout_part ? property_real(*cout_part, "ESR") : 0;
-  if (esr == 0) esr = esr_max;
-  const double L = get_real(*components, "L");
-  const double c_out = get_real(*components, "Cout");
+BoostLoopBasis BoostConverter::loop_basis() const {
+  return {vout, ilmax, vinmin, vinmax, vf, dmin, esr_max};
+}
+
+const char* BoostConverter::unusable_model() const {
+  return boost_loop_unusable(loop_basis(), loop_parts());
+}
+
+std::optional<BoostLoop> boost_loop(const BoostLoopBasis& b, const LoopParts& p) {
+  if (boost_loop_unusable(b, p)) return std::nullopt;
+  double esr = p.esr[0];
+  if (esr == 0) esr = b.esr_max;
+  const double L = p.l;
+  const double c_out = p.cout[0];
 
   BoostLoop m;
-  m.rc = get_real(*components, "Rc");
-  m.cc = get_real(*components, "Cc");
-  m.rl = vout / ilmax;
-  m.d_prime = 1 - dmin;
-  m.m = 1 + kSlopeFactor * L / vinmax;
+  m.rc = p.rc;
+  m.cc = p.cc;
+  m.rl = b.vout / b.ilmax;
+  m.d_prime = 1 - b.dmin;
+  m.m = 1 + kSlopeFactor * L / b.vinmax;
   m.q = 2 * L * kSwitchingFrequency / m.rl;
   m.x = 1 + m.d_prime * m.d_prime * m.d_prime * m.m / m.q;
   m.w_esr = 1 / (c_out * esr);
   m.w_rhp = m.d_prime * m.d_prime * m.rl / L;
   m.w_p1 = (1 + m.x) / (m.rl * c_out);
   m.w_p2 = kCurrentLoopPole / (m.m * m.d_prime);
-  m.dc_gain = 0.005 * vinmax * kReference * m.rc * m.rl / (0.08 * vout * vout * (1 + m.x));
-  loop = m;
-  loop_dc_gain = m.dc_gain;
+  m.dc_gain = 0.005 * b.vinmax * kReference * m.rc * m.rl / (0.08 * b.vout * b.vout * (1 + m.x));
+  return m;
+}
+
+LoopParts BoostConverter::loop_parts() const { return one_output_loop_parts(); }
+
+LoopEvaluator BoostConverter::loop_evaluator() const {
+  return [b = loop_basis()](const LoopParts& p) {
+    const std::optional<BoostLoop> m = boost_loop(b, p);
+    if (!m) return unmodelled_loop();
+    return evaluate_loop([&m](double w) { return compensated_loop_gain(*m, w); }, m->dc_gain);
+  };
+}
+
+void BoostConverter::check_stability() {
+  const std::optional<BoostLoop> m = boost_loop(loop_basis(), loop_parts());
+  if (!m) {
+    loop_not_checkable();
+    return;
+  }
+  loop = *m;
+  loop_dc_gain = m->dc_gain;
   check_loop();
 }
 

@@ -18,6 +18,12 @@ struct BuckLoop {
 // The loop transfer function of `loop` at angular frequency omega.
 Complex buck_loop_gain(const BuckLoop& loop, double omega);
 
+// What the buck's loop model takes from the design besides its parts.
+struct BuckLoopBasis {
+  double vout = 0, ilmax = 0, vinmax = 0, duty = 0, gain_factor = 0, esr_max = 0;
+};
+BuckLoop buck_loop(const BuckLoopBasis& basis, const LoopParts& parts);
+
 // The step-down converter: one regulator of the family, an inductor, a catch
 // diode, input and output capacitors and, for the adjustable chip, a feedback
 // divider. Switches at a fixed 52 kHz.
@@ -39,6 +45,8 @@ class buck : public power_supply {
   void print_part_list(TextSink& out) override;
   Complex loop_gain(double omega) const override;
   void check_stability() override;
+  LoopParts loop_parts() const override;
+  LoopEvaluator loop_evaluator() const override;
   void power_loss() override;
   FullLoadLoss full_load_loss(double vin) const override;
   void edit_components() override;
@@ -69,6 +77,7 @@ class buck : public power_supply {
   BuckLoop loop;
 
  private:
+  BuckLoopBasis loop_basis() const;
   // Duty cycle at Vinmax with the inductor current flowing all period.
   double continuous_duty() const;
   // Inductor ripple current at Vinmax with inductance l (H), A peak to peak.

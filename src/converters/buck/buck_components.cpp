@@ -134,34 +134,49 @@ void buck::select_components() {
   misc->add("Vripple", std::make_unique<RealValue>(vripple, "V", appfunction::af_pos), "");
 }
 
-void buck::check_stability() {
-  const ComponentParam* cout_part = components->find_component("Cout");
-  double esr = cout_part ? property_real(*cout_part, "ESR") : 0;
-  if (esr == 0) esr = esr_max;
+BuckLoop buck_loop(const BuckLoopBasis& b, const LoopParts& p) {
+  double esr = p.esr[0];
+  if (esr == 0) esr = b.esr_max;
   BuckLoop m;
-  m.l = get_real(*components, "L");
-  m.c_out = get_real(*components, "Cout");
-  m.rl = vout / ilmax;
+  m.l = p.l;
+  m.c_out = p.cout[0];
+  m.rl = b.vout / b.ilmax;
   // The chosen inductor decides the mode now, not the limit value.
-  continuous = m.l * kSwitchingFrequency / m.rl > (1 - duty) / 2 ? 1 : 0;
-  m.continuous = continuous != 0;
+  m.continuous = m.l * kSwitchingFrequency / m.rl > (1 - b.duty) / 2;
   m.w_esr = 1 / (m.c_out * esr);
-  m.q_ratio = vout / vinmax;
-  const double G = gain_factor;
+  m.q_ratio = b.vout / b.vinmax;
+  const double G = b.gain_factor;
   if (m.continuous) {
     m.w_pole = kPoleContinuous;
-    m.k_cont = amplifier_gain_falloff(duty);
-    m.dc_gain = G * vinmax * kReference * m.k_cont / (0.8 * vout);
+    m.k_cont = amplifier_gain_falloff(b.duty);
+    m.dc_gain = G * b.vinmax * kReference * m.k_cont / (0.8 * b.vout);
   } else {
     m.w_pole = kPoleDiscontinuous;
-    const double r = (vinmax - vout) / vout;
+    const double r = (b.vinmax - b.vout) / b.vout;
     const double slope = std::sqrt(2 * m.l * kSwitchingFrequency / (r * (r + 1) * m.rl));
     m.k_disc = slope >= 0.28 ? 1 : std::exp(-2.302 * 3.75 * (0.28 - slope));
     const double q = m.q_ratio;
-    m.dc_gain = vinmax * 2 * kReference * G * (1 - q) *
+    m.dc_gain = b.vinmax * 2 * kReference * G * (1 - q) *
                 std::sqrt((1 - q) * m.rl / (2 * m.l * kSwitchingFrequency)) * m.k_disc /
-                (0.8 * vout * (2 - q));
+                (0.8 * b.vout * (2 - q));
   }
+  return m;
+}
+
+LoopParts buck::loop_parts() const { return one_output_loop_parts(); }
+
+BuckLoopBasis buck::loop_basis() const { return {vout, ilmax, vinmax, duty, gain_factor, esr_max}; }
+
+LoopEvaluator buck::loop_evaluator() const {
+  return [b = loop_basis()](const LoopParts& p) {
+    const BuckLoop m = buck_loop(b, p);
+    return evaluate_loop([&m](double w) { return buck_loop_gain(m, w); }, m.dc_gain);
+  };
+}
+
+void buck::check_stability() {
+  const BuckLoop m = buck_loop(loop_basis(), loop_parts());
+  continuous = m.continuous ? 1 : 0;
   loop = m;
   loop_dc_gain = m.dc_gain;
   check_loop();

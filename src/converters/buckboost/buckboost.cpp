@@ -83,12 +83,24 @@ bool BuckBoostConverter::check_inputs() {
   return ok;
 }
 
+double buckboost_continuous_duty(const BuckBoostLoopBasis& b) {
+  return (b.vf - b.vout) / (b.vinmin - kSwitchDrop - b.vout + b.vf);
+}
+
+double buckboost_current_swing(const BuckBoostLoopBasis& b, double l, double duty) {
+  return (b.vinmin - kSwitchDrop) * duty / (l * kSwitchingFrequency);
+}
+
+BuckBoostLoopBasis BuckBoostConverter::loop_basis() const {
+  return {vout, ilmax, vinmin, vf, gain_factor, esr_max};
+}
+
 double BuckBoostConverter::continuous_duty() const {
-  return (vf - vout) / (vinmin - kSwitchDrop - vout + vf);
+  return buckboost_continuous_duty(loop_basis());
 }
 
 double BuckBoostConverter::current_swing(double l, double duty) const {
-  return (vinmin - kSwitchDrop) * duty / (l * kSwitchingFrequency);
+  return buckboost_current_swing(loop_basis(), l, duty);
 }
 
 bool BuckBoostConverter::design_magnetics() {

@@ -19,6 +19,16 @@ struct BuckBoostLoop {
 // The loop transfer function of `loop` at angular frequency omega.
 Complex buckboost_loop_gain(const BuckBoostLoop& loop, double omega);
 
+// What the buck-boost's loop model takes from the design besides its parts.
+struct BuckBoostLoopBasis {
+  double vout = 0, ilmax = 0, vinmin = 0, vf = 0, gain_factor = 0, esr_max = 0;
+};
+BuckBoostLoop buckboost_loop(const BuckBoostLoopBasis& basis, const LoopParts& parts);
+// The duty cycle at Vinmin with the inductor current flowing all period.
+double buckboost_continuous_duty(const BuckBoostLoopBasis& basis);
+// The inductor's current swing at Vinmin with inductance l (H) and `duty`.
+double buckboost_current_swing(const BuckBoostLoopBasis& basis, double l, double duty);
+
 // The inverting converter: a negative output from a positive input with the
 // buck's regulators, an inductor to ground, a rectifier to the output and an
 // output capacitor bounded by an ESR window. Switches at a fixed 52 kHz.
@@ -40,6 +50,8 @@ class BuckBoostConverter : public power_supply {
   void print_part_list(TextSink& out) override;
   Complex loop_gain(double omega) const override;
   void check_stability() override;
+  LoopParts loop_parts() const override;
+  LoopEvaluator loop_evaluator() const override;
   void power_loss() override;
   FullLoadLoss full_load_loss(double vin) const override;
   void edit_components() override;
@@ -64,6 +76,7 @@ class BuckBoostConverter : public power_supply {
   BuckBoostLoop loop;
 
  private:
+  BuckBoostLoopBasis loop_basis() const;
   // |Vout|.
   double vout_magnitude() const { return -vout; }
   // Duty cycle at Vinmin with the inductor current flowing all period.

@@ -121,29 +121,27 @@ void BuckBoostConverter::select_components() {
   misc->add("Vripple", std::make_unique<RealValue>(vripple, "V", appfunction::af_pos), "");
 }
 
-void BuckBoostConverter::check_stability() {
+BuckBoostLoop buckboost_loop(const BuckBoostLoopBasis& b, const LoopParts& p) {
   const double f = kSwitchingFrequency;
-  const ComponentParam* cout_part = components->find_component("Cout");
-  double esr = cout_part ? property_real(*cout_part, "ESR") : 0;
-  if (esr == 0) esr = esr_max;
+  double esr = p.esr[0];
+  if (esr == 0) esr = b.esr_max;
   BuckBoostLoop m;
-  m.l = get_real(*components, "L");
-  m.c_out = get_real(*components, "Cout");
+  m.l = p.l;
+  m.c_out = p.cout[0];
 
   // The chosen inductor decides the mode now, not the limit value.
-  double D = continuous_duty();
-  const double swing = current_swing(m.l, D);
-  continuous_mode = (1 - D) * swing / 2 <= ilmax;
-  if (!continuous_mode) D = std::sqrt(2 * m.l * ilmax * (vf - vout) * f) / (vinmin - kSwitchDrop);
-  dmax = D;
-  rl = vout_magnitude() / ilmax;
+  double D = buckboost_continuous_duty(b);
+  const double swing = buckboost_current_swing(b, m.l, D);
+  m.continuous = (1 - D) * swing / 2 <= b.ilmax;
+  if (!m.continuous)
+    D = std::sqrt(2 * m.l * b.ilmax * (b.vf - b.vout) * f) / (b.vinmin - kSwitchDrop);
+  const double rl = -b.vout / b.ilmax;
 
-  m.continuous = continuous_mode;
   m.duty = D;
   m.rl = rl;
   m.w_esr = 1 / (esr * m.c_out);
-  const double G = gain_factor;
-  if (continuous_mode) {
+  const double G = b.gain_factor;
+  if (m.continuous) {
     const double F2 = continuous_falloff(D);
     m.dc_gain = kReference * G * F2 / (0.8 * D * (1 - D));
     m.w0 = (1 - D) / std::sqrt(m.l * m.c_out);
@@ -151,11 +149,28 @@ void BuckBoostConverter::check_stability() {
     m.w_p2 = kModulatorPoleContinuous;
   } else {
     const double F3 = discontinuous_falloff(D);
-    m.dc_gain = kReference * G * std::sqrt(rl) * (vinmin - kSwitchDrop) * F3 /
-                (0.8 * (vf - vout) * std::sqrt(2 * m.l * f));
+    m.dc_gain = kReference * G * std::sqrt(rl) * (b.vinmin - kSwitchDrop) * F3 /
+                (0.8 * (b.vf - b.vout) * std::sqrt(2 * m.l * f));
     m.w_p1 = 2 / (rl * m.c_out);
     m.w_p2 = kModulatorPoleDiscontinuous;
   }
+  return m;
+}
+
+LoopParts BuckBoostConverter::loop_parts() const { return one_output_loop_parts(); }
+
+LoopEvaluator BuckBoostConverter::loop_evaluator() const {
+  return [b = loop_basis()](const LoopParts& p) {
+    const BuckBoostLoop m = buckboost_loop(b, p);
+    return evaluate_loop([&m](double w) { return buckboost_loop_gain(m, w); }, m.dc_gain);
+  };
+}
+
+void BuckBoostConverter::check_stability() {
+  const BuckBoostLoop m = buckboost_loop(loop_basis(), loop_parts());
+  continuous_mode = m.continuous;
+  dmax = m.duty;
+  rl = m.rl;
   loop = m;
   loop_dc_gain = m.dc_gain;
   check_loop();

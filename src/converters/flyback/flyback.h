@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "converters/bf_regulator.h"
@@ -25,6 +26,18 @@ struct FlybackLoop : CompensatedLoop {
   double k = 0;     // 2 Lp f / Rp
   double dx = 0;    // (Doff^3 M / (K Dmax) + 1) Dmax
 };
+
+// What the flyback's loop model takes from the design besides its parts.
+struct FlybackLoopBasis {
+  int outputs = 1;
+  std::array<double, 3> vout{}, ilmax{}, n{}, esr_max{}, isec_pk{};
+  double vinmin = 0, vinmax = 0, dmax = 0, ieq = 0;
+};
+// Why the parts or the design give no loop model, or nullptr.
+const char* flyback_loop_unusable(const FlybackLoopBasis& basis, const LoopParts& parts);
+// The loop model, or nullopt when there is none (also when the parts carry
+// it beyond any number).
+std::optional<FlybackLoop> flyback_loop(const FlybackLoopBasis& basis, const LoopParts& parts);
 
 // The limit values that follow from the transformer and the allowed
 // ripple, per output where they are the output's: its peak secondary
@@ -64,6 +77,8 @@ class FlybackConverter : public power_supply {
   void print_part_list(TextSink& out) override;
   Complex loop_gain(double omega) const override;
   void check_stability() override;
+  LoopParts loop_parts() const override;
+  LoopEvaluator loop_evaluator() const override;
   void power_loss() override;
   FullLoadLoss full_load_loss(double vin) const override;
   void edit_components() override;
@@ -136,6 +151,7 @@ class FlybackConverter : public power_supply {
   double nmin = 0, nmax = 0;
 
  private:
+  FlybackLoopBasis loop_basis() const;
   // "Vout" + 1 and the like.
   std::string row(const char* name, int i) const { return name + std::to_string(i + 1); }
   // The regulated secondary's voltage Vout1 + Vf1.

@@ -248,74 +248,108 @@ void FlybackConverter::select_components() {
   }
 }
 
-const char* FlybackConverter::unusable_model() const {
-  for (const char* name : {"Rc", "Cc"})
-    if (!positive_number(get_real(*components, name)))
+const char* flyback_loop_unusable(const FlybackLoopBasis& b, const LoopParts& p) {
+  for (const double v : {p.rc, p.cc})
+    if (!positive_number(v)) return "Its Rc, Cc and output capacitors must all be > 0.";
+  for (int i = 0; i < b.outputs; ++i)
+    if (!positive_number(p.cout[static_cast<std::size_t>(i)]))
       return "Its Rc, Cc and output capacitors must all be > 0.";
-  for (int i = 0; i < outputs; ++i)
-    if (!positive_number(get_real(*components, row("Cout", i))))
-      return "Its Rc, Cc and output capacitors must all be > 0.";
-  if (!positive_number(transformer_lp())) return "Its transformer has no primary inductance.";
+  if (!positive_number(p.l)) return "Its transformer has no primary inductance.";
   // The duty cycle, the turns ratios, the loads and the voltages must be
   // numbers the models can divide by.
-  bool usable = vinmin > kFlybackSwitchDrop && std::isfinite(vinmin) && positive_number(vinmax) &&
-                positive_number(vout[0]) && dmax > 0 && dmax < 1 && positive_number(ieq);
-  for (int i = 0; i < outputs; ++i) {
-    usable = usable && positive_number(n[i]) && positive_number(ilmax[i]) &&
-             positive_number(std::fabs(vout[i])) && positive_number(esr_max[i]) &&
-             std::isfinite(isec_pk[i]);
+  bool usable = b.vinmin > kFlybackSwitchDrop && std::isfinite(b.vinmin) &&
+                positive_number(b.vinmax) && positive_number(b.vout[0]) && b.dmax > 0 &&
+                b.dmax < 1 && positive_number(b.ieq);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(b.outputs); ++i) {
+    usable = usable && positive_number(b.n[i]) && positive_number(b.ilmax[i]) &&
+             positive_number(std::fabs(b.vout[i])) && positive_number(b.esr_max[i]) &&
+             std::isfinite(b.isec_pk[i]);
   }
   return usable ? nullptr
                 : "Its Vinmin, Vinmax, outputs, turns ratios or duty cycle are out of range.";
 }
 
-void FlybackConverter::check_stability() {
-  auto refuse = [&] {
-    // No crossover rows from an earlier check stand for these parts.
-    misc->remove_named("Crossover Freq");
-    misc->remove_named("Phase margin");
-    engineer.press_any_key("The loop cannot be checked with these parts.");
-    loop_result = LoopResult{};
-    loop_result.checked = true;
-  };
-  if (unusable_model()) {
-    refuse();
-    return;
-  }
-  const double lpt = transformer_lp();
+std::optional<FlybackLoop> flyback_loop(const FlybackLoopBasis& b, const LoopParts& p) {
+  if (flyback_loop_unusable(b, p)) return std::nullopt;
+  const double lpt = p.l;
+  const double dmax = b.dmax;
   FlybackLoop m;
-  m.rc = get_real(*components, "Rc");
-  m.cc = get_real(*components, "Cc");
+  m.rc = p.rc;
+  m.cc = p.cc;
   m.doff = 1 - dmax;
   double g = 0;
-  for (int i = 0; i < outputs; ++i) {
-    g += n[i] * n[i] / (std::fabs(vout[i]) / ilmax[i]);
-    const ComponentParam* cout_part = components->find_component(row("Cout", i));
-    const double c = get_real(*components, row("Cout", i));
-    double esr = cout_part ? property_real(*cout_part, "ESR") : 0;
-    if (esr == 0) esr = esr_max[i];
-    m.cp += n[i] * n[i] * c;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(b.outputs); ++i) {
+    g += b.n[i] * b.n[i] / (std::fabs(b.vout[i]) / b.ilmax[i]);
+    const double c = p.cout[i];
+    double esr = p.esr[i];
+    if (esr == 0) esr = b.esr_max[i];
+    m.cp += b.n[i] * b.n[i] * c;
     m.tau_esr = rmax(m.tau_esr, c * esr);
   }
   m.rp = 1 / g;
-  m.m = kModulatorSlope * lpt / vinmin + 1;
+  m.m = kModulatorSlope * lpt / b.vinmin + 1;
   m.k = 2 * lpt * kSwitchingFrequency / m.rp;
   m.dx = (m.doff * m.doff * m.m * m.doff / (m.k * dmax) + 1) * dmax;
   m.w_esr = 1 / m.tau_esr;
   m.w_rhp = m.doff * m.doff * m.rp / (dmax * lpt);
   m.w_p1 = (1 + m.dx) / (m.cp * m.rp);
   m.w_p2 = kCurrentLoopPole / (m.m * m.doff);
-  m.dc_gain = 0.006175 * m.rc * m.rp * m.doff * n[0] / (vout[0] * 0.08 * (1 + m.dx));
+  m.dc_gain = 0.006175 * m.rc * m.rp * m.doff * b.n[0] / (b.vout[0] * 0.08 * (1 + m.dx));
   // Parts at the ends of the number range (a capacitor of 1e300 F, say)
   // can still carry the model beyond any number.
-  for (const double x : {m.w_esr, m.w_rhp, m.w_p1, m.w_p2, m.dc_gain, m.rc * m.cc}) {
-    if (!positive_number(x)) {
-      refuse();
-      return;
-    }
+  for (const double x : {m.w_esr, m.w_rhp, m.w_p1, m.w_p2, m.dc_gain, m.rc * m.cc})
+    if (!positive_number(x)) return std::nullopt;
+  return m;
+}
+
+FlybackLoopBasis FlybackConverter::loop_basis() const {
+  FlybackLoopBasis b;
+  b.outputs = outputs;
+  b.vout = vout;
+  b.ilmax = ilmax;
+  b.n = n;
+  b.esr_max = esr_max;
+  b.isec_pk = isec_pk;
+  b.vinmin = vinmin;
+  b.vinmax = vinmax;
+  b.dmax = dmax;
+  b.ieq = ieq;
+  return b;
+}
+
+LoopParts FlybackConverter::loop_parts() const {
+  LoopParts p;
+  for (int i = 0; i < outputs; ++i) {
+    const ComponentParam* cout_part = components->find_component(row("Cout", i));
+    p.cout[static_cast<std::size_t>(i)] = get_real(*components, row("Cout", i));
+    p.esr[static_cast<std::size_t>(i)] = cout_part ? property_real(*cout_part, "ESR") : 0;
   }
-  loop = m;
-  loop_dc_gain = m.dc_gain;
+  p.l = transformer_lp();
+  p.rc = get_real(*components, "Rc");
+  p.cc = get_real(*components, "Cc");
+  return p;
+}
+
+const char* FlybackConverter::unusable_model() const {
+  return flyback_loop_unusable(loop_basis(), loop_parts());
+}
+
+LoopEvaluator FlybackConverter::loop_evaluator() const {
+  return [b = loop_basis()](const LoopParts& p) {
+    const std::optional<FlybackLoop> m = flyback_loop(b, p);
+    if (!m) return unmodelled_loop();
+    return evaluate_loop([&m](double w) { return compensated_loop_gain(*m, w); }, m->dc_gain);
+  };
+}
+
+void FlybackConverter::check_stability() {
+  const std::optional<FlybackLoop> m = flyback_loop(loop_basis(), loop_parts());
+  if (!m) {
+    loop_not_checkable();
+    return;
+  }
+  loop = *m;
+  loop_dc_gain = m->dc_gain;
   check_loop();
 }
 
