@@ -17,13 +17,6 @@ struct Stop {
   Refusal refusal;
 };
 
-// A real as a text that reads back as the same real.
-std::string exact_text(double x) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.17g", x);
-  return buf;
-}
-
 // The item and, for "PART.PROPERTY", the property value an edit names;
 // nullptr with the reason when there is none.
 Value* edited_value(ParamList& list, const std::string& name, std::string& reason) {
@@ -100,9 +93,9 @@ std::vector<InputValue> input_values(const Requirements& r) {
 // refused, stops the design as refused.
 class ChoiceEngineer final : public Engineer {
  public:
-  ChoiceEngineer(bool high_voltage) { table.high_voltage = high_voltage; }
+  explicit ChoiceEngineer(bool high_voltage) : high_voltage_(high_voltage) {}
 
-  TableEngineer table;  // the record, and the list edits it applies
+  TableEngineer table;  // applies the engineer's part edits
   DesignChoices choices;
   const power_supply* design = nullptr;
 
@@ -116,39 +109,30 @@ class ChoiceEngineer final : public Engineer {
   // The engineer's edit of the component column.
   void expect_parts(TableEngineer::ListEdit edit) { part_edit_ = std::move(edit); }
 
+  // What the design showed from position `since` of the record on.
   std::vector<Shown> shown_since(std::size_t since) const {
-    std::vector<Shown> out;
-    for (std::size_t i = since; i < table.events.size(); ++i) {
-      const TableEngineer::Event& e = table.events[i];
-      using Kind = TableEngineer::Event::Kind;
-      if (e.kind == Kind::Notice && !e.text.empty()) out.push_back({false, {e.text}});
-      if (e.kind != Kind::Box) continue;
-      Shown s{true, {}};
-      std::size_t start = 0;
-      for (;;) {
-        const std::size_t nl = e.text.find('\n', start);
-        s.lines.push_back(e.text.substr(start, nl - start));
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-      }
-      out.push_back(std::move(s));
-    }
-    return out;
+    return std::vector<Shown>(shown_.begin() + static_cast<std::ptrdiff_t>(since), shown_.end());
   }
 
-  void press_any_key(std::string_view text) override { table.press_any_key(text); }
-  void show_message(std::string_view text) override { table.show_message(text); }
-  void text_box(const std::vector<std::string>& lines) override { table.text_box(lines); }
+  // Only the notices and boxes are kept: the answers are the choices', and
+  // the results are the design's values.
+  void press_any_key(std::string_view text) override {
+    if (!text.empty()) shown_.push_back({false, {std::string(text)}});
+  }
+  void show_message(std::string_view) override {}
+  void text_box(const std::vector<std::string>& lines) override { shown_.push_back({true, lines}); }
   void show_list(const ParamList&) override {}
   void show_header(std::string_view) override {}
-  void show_results(ResultBox box, const ResultLine& top, const ResultLine& bottom) override {
-    table.show_results(box, top, bottom);
-  }
+  void show_results(ResultBox, const ResultLine&, const ResultLine&) override {}
   bool cancel_requested() override { return false; }
-  bool high_voltage_enabled() const override { return table.high_voltage; }
-  ColumnLayout column_layout() const override { return table.column_layout(); }
+  bool high_voltage_enabled() const override { return high_voltage_; }
+  // A refused design ends, for the reasons shown since its inputs were
+  // typed.
+  bool back_to_inputs() override { return false; }
+  Refusal refusal_at(DesignStep step) const { return refusal_since(inputs_mark_, step); }
+  ColumnLayout column_layout() const override { return {}; }
 
-  bool ask_yes_no(Decision d, std::string_view prompt) override {
+  bool ask_yes_no(Decision d, std::string_view) override {
     bool yes = false;
     switch (d) {
       case Decision::StandardInductor:
@@ -169,12 +153,10 @@ class ChoiceEngineer final : public Engineer {
       default:  // another package after an infeasible one: no
         break;
     }
-    table.events.push_back(
-        {TableEngineer::Event::Kind::YesNo, std::string(prompt), yes ? "Y" : "N"});
     return yes;
   }
 
-  char ask_choice(Decision d, std::string_view prompt, std::string_view letters) override {
+  char ask_choice(Decision d, std::string_view, std::string_view letters) override {
     char c = letters.empty() ? 0 : letters[0];
     switch (d) {
       case Decision::InductanceOrRipple:
@@ -193,13 +175,11 @@ class ChoiceEngineer final : public Engineer {
         break;
     }
     if (letters.find(c) == std::string_view::npos) c = letters.empty() ? 0 : letters[0];
-    table.events.push_back(
-        {TableEngineer::Event::Kind::Choice, std::string(prompt), std::string(1, c)});
     return c;
   }
 
-  double read_number(Decision d, std::string_view prompt) override {
-    asked(d, prompt);
+  double read_number(Decision d, std::string_view) override {
+    asked(d);
     double x = 0;
     switch (d) {
       case Decision::Inductance:
@@ -227,16 +207,12 @@ class ChoiceEngineer final : public Engineer {
       default:
         break;
     }
-    table.events.push_back(
-        {TableEngineer::Event::Kind::Number, std::string(prompt), exact_text(x)});
     return x;
   }
 
-  double read_plain_number(Decision d, std::string_view prompt) override {
-    asked(d, prompt);
+  double read_plain_number(Decision d, std::string_view) override {
+    asked(d);
     const double x = d == Decision::LeakagePercent ? choices.leakage_percent : 0;
-    table.events.push_back(
-        {TableEngineer::Event::Kind::Number, std::string(prompt), exact_text(x)});
     return x;
   }
 
@@ -244,7 +220,7 @@ class ChoiceEngineer final : public Engineer {
     const bool inputs = &list == inputs_;
     if (inputs) {
       if (++input_edits_ > 1) refuse(inputs_mark_, design ? design->step : DesignStep::Inputs);
-      inputs_mark_ = table.events.size();
+      inputs_mark_ = shown_.size();
     }
     if (inputs) return set_inputs(list);
     // Every edit is tried on the list first, so that a value the editor
@@ -267,24 +243,23 @@ class ChoiceEngineer final : public Engineer {
   }
 
  private:
-  [[noreturn]] void refuse(std::size_t since, DesignStep step) {
+  // The refusal for what was shown from position `since` of the record on.
+  Refusal refusal_since(std::size_t since, DesignStep step) const {
     Refusal r;
     r.step = step;
     r.reasons = shown_texts(shown_since(since));
     if (r.reasons.empty()) r.reasons.push_back("The design went back to its inputs.");
-    throw Stop{std::move(r)};
+    return r;
+  }
+  [[noreturn]] void refuse(std::size_t since, DesignStep step) {
+    throw Stop{refusal_since(since, step)};
   }
   // Before a number is read: a second time means the first answer was
   // refused, and the notice between says why.
-  void asked(Decision d, std::string_view prompt) {
-    if (numbers_asked_.count(d)) {
-      std::size_t since = table.events.size();
-      while (since > 0 && !(table.events[since - 1].kind == TableEngineer::Event::Kind::Number &&
-                            table.events[since - 1].text == prompt))
-        --since;
-      refuse(since, design ? design->step : DesignStep::Inputs);
-    }
-    numbers_asked_.emplace(d, true);
+  void asked(Decision d) {
+    if (const auto it = numbers_asked_.find(d); it != numbers_asked_.end())
+      refuse(it->second, design ? design->step : DesignStep::Inputs);
+    numbers_asked_.emplace(d, shown_.size());
   }
 
   // The requirements typed into the input column; a value the column
@@ -330,7 +305,6 @@ class ChoiceEngineer final : public Engineer {
       item->changed = true;
       accepted = true;
     }
-    table.events.push_back({TableEngineer::Event::Kind::ListEdit, list.prompt, ""});
     return accepted;
   }
 
@@ -339,7 +313,10 @@ class ChoiceEngineer final : public Engineer {
   std::size_t inputs_mark_ = 0;
   std::vector<InputValue> input_edit_;
   TableEngineer::ListEdit part_edit_;
-  std::map<Decision, bool> numbers_asked_;
+  // Where the record stood when each number was asked.
+  std::map<Decision, std::size_t> numbers_asked_;
+  std::vector<Shown> shown_;
+  bool high_voltage_;
 };
 
 DesignWork::DesignWork(PartSource parts, bool high_voltage)
@@ -429,7 +406,7 @@ DesignOutcome design_supply(const Requirements& r, const DesignChoices& c, PartS
   try {
     d.show_header();
     e.expect_inputs(d.inputs.get(), input_values(r));
-    d.design();
+    if (!d.design()) return finish(std::move(work), e.refusal_at(d.step));
     review(*work, e, c, true);
   } catch (Stop& stop) {
     return finish(std::move(work), std::move(stop.refusal));
@@ -451,7 +428,7 @@ DesignOutcome review_recalled(std::unique_ptr<DesignWork> work,
     // input parameters?": yes when an input is given.
     if (redesign) {
       e.expect_inputs(d.inputs.get(), input_values(r));
-      d.design();
+      if (!d.design()) return finish(std::move(work), e.refusal_at(d.step));
       review(*work, e, c, true);
     } else if (!c.part_edits.empty() || c.thermal) {
       review(*work, e, c, false);

@@ -84,6 +84,10 @@ class Engineer : public Notices {
   virtual bool cancel_requested() = 0;
   // Whether the high-voltage versions of the regulators are offered.
   virtual bool high_voltage_enabled() const = 0;
+  // After a step of the design refused it: true when the design goes back
+  // to its inputs for the engineer to correct them (the dialogue), false
+  // when it ends there, refused.
+  virtual bool back_to_inputs() { return true; }
   virtual ColumnLayout column_layout() const = 0;
 };
 

@@ -69,7 +69,7 @@ void power_supply::new_result_lists() {
   misc = std::make_unique<ParamList>(28, 53, 5, bottom, layout.limits, kInputPrompt);
 }
 
-void power_supply::design() {
+bool power_supply::design() {
   for (;;) {
     // Every pass starts from empty result columns; the inputs keep what the
     // engineer typed so a rejected design can be corrected.
@@ -77,20 +77,32 @@ void power_supply::design() {
     engineer.show_list(*limits);
     engineer.show_list(*components);
     step = DesignStep::Inputs;
-    do {
+    for (;;) {
       edit_inputs();
-    } while (!check_inputs());
+      if (check_inputs()) break;
+      if (!engineer.back_to_inputs()) return false;
+    }
     // Each rejecting step has shown its own message.
     step = DesignStep::Magnetics;
-    if (!design_magnetics()) continue;
-    step = DesignStep::Switch;
-    if (!check_switch()) continue;
-    step = DesignStep::Operation;
-    if (!check_operation()) continue;
-    break;
+    bool passed = design_magnetics();
+    if (passed) {
+      step = DesignStep::Switch;
+      passed = check_switch();
+    }
+    if (passed) {
+      step = DesignStep::Operation;
+      passed = check_operation();
+    }
+    if (passed) break;
+    if (!engineer.back_to_inputs()) {
+      // The result columns as the dialogue shows them back at the inputs.
+      new_result_lists();
+      return false;
+    }
   }
   step = DesignStep::Components;
   choose_comp();
+  return true;
 }
 
 bool power_supply::common_input_checks() {

@@ -60,7 +60,9 @@ class power_supply {
   // Writes the keyword line, the common part, then the topology's lines.
   virtual void save_design(LineWriter& f) const = 0;
   virtual void edit_inputs() = 0;
-  void design();  // the template, the same for every topology
+  // The template, the same for every topology; false when a step refused
+  // the design and the engineer did not go back to the inputs.
+  bool design();
   virtual bool check_inputs() = 0;
   virtual bool design_magnetics() = 0;
   virtual bool check_switch() = 0;
