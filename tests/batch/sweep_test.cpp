@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -136,6 +137,58 @@ TEST(SweepProgram, RowsInOrderWhateverTheJobsAndChipsByCurrent) {
   EXPECT_EQ(fields(lines[2])[column("vinmax")], "20");
   EXPECT_EQ(fields(lines[2])[column("iout")], "1");
   EXPECT_NEAR(std::stod(fields(lines[2])[column("L_design")]), 240e-6, 1e-12);
+}
+
+// Every input column of a row holds the input the design took, for every
+// topology and number of outputs: the given values as given, the rest as
+// the input column started them (a one-output flyback's row once had its
+// output columns empty).
+TEST(SweepProgram, EveryInputColumnIsFilled) {
+  struct Case {
+    const char* what;
+    const char* args;
+    std::vector<std::pair<const char*, const char*>> given;
+  };
+  const std::vector<Case> cases = {
+      {"buck",
+       "--topology buck --vin 7:20 --ta 0:50 --vout 5 --iout 0.5,1",
+       {{"vinmin", "7"}, {"vinmax", "20"}, {"vout", "5"}, {"diode", "schottky"}}},
+      {"boost",
+       "--topology boost --vin 5:9 --ta 0:50 --vout 15 --iout 0.2,0.4",
+       {{"vinmax", "9"}, {"vout", "15"}}},
+      {"buck-boost",
+       "--topology buckboost --vin 8:15 --ta 0:50 --vout -5 --iout 0.25,0.5",
+       {{"tamax", "50"}, {"vout", "-5"}}},
+      {"flyback, one output",
+       "--topology flyback --vin 10:20 --ta 0:50 --vout 5 --iout 0.5,1",
+       {{"vout", "5"}, {"vinmin", "10"}}},
+      {"flyback, two outputs",
+       "--topology flyback --vin 18:36 --ta 0:50 --vout 12 --iout 0.2,0.4 --vout -12 --iout 0.2",
+       {{"vout1", "12"}, {"vout2", "-12"}, {"iout2", "0.2"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkDir dir;
+    const BatchResult r = run_batch(dir.path, std::string("sweep ") + c.args);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::vector<std::string> lines = split_lines(r.out);
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    const std::vector<std::string> head = fields(lines[0]);
+    const auto status = std::find(head.begin(), head.end(), "status") - head.begin();
+    for (std::size_t row = 1; row < lines.size(); ++row) {
+      const std::vector<std::string> f = fields(lines[row]);
+      ASSERT_EQ(f.size(), head.size());
+      EXPECT_EQ(f[static_cast<std::size_t>(status)], "designed") << lines[row];
+      // The inputs are the columns before "status".
+      for (std::ptrdiff_t i = 0; i < status; ++i)
+        EXPECT_FALSE(f[static_cast<std::size_t>(i)].empty()) << head[static_cast<std::size_t>(i)];
+      for (const auto& [column, value] : c.given) {
+        const auto at = std::find(head.begin(), head.end(), column);
+        ASSERT_NE(at, head.end()) << column;
+        EXPECT_EQ(f[static_cast<std::size_t>(at - head.begin())], value) << column;
+      }
+    }
+  }
 }
 
 // The map is a PNG picture of its set size.
