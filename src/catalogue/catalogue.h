@@ -144,7 +144,11 @@ class CatalogueFiles {
 class Catalogue {
  public:
   Catalogue(DataPath data, Notices& notices) : data_(std::move(data)), notices_(notices) {}
-  Catalogue(CatalogueFiles& kept, Notices& notices) : notices_(notices), kept_(&kept) {}
+  // The kept files are found through their own data path: this one stays
+  // empty (a data path of the installation would be worked out for nothing
+  // at every design of a sweep).
+  Catalogue(CatalogueFiles& kept, Notices& notices)
+      : data_(std::vector<std::filesystem::path>{}), notices_(notices), kept_(&kept) {}
 
   CatalogueMatch search_catalogue(const std::string& file, const CatalogueQuery& q);
 
