@@ -54,10 +54,7 @@ std::string format_number(double x) {
 }
 
 std::optional<Topology> topology_named(std::string_view s) {
-  if (s == "buck") return Topology::Buck;
-  if (s == "boost") return Topology::Boost;
-  if (s == "buckboost" || s == "buck-boost") return Topology::BuckBoost;
-  if (s == "flyback") return Topology::Flyback;
+  if (const TopologyEntry* e = topology_by_option(s)) return e->topology;
   return std::nullopt;
 }
 
@@ -405,8 +402,9 @@ bool Parser::finish(DesignRequest& r, std::vector<Axis>* axes) {
     if (count(Field::Iout) == 0) return fail("--iout", "is missing (the maximum load current)");
   }
   const Topology t = r_.topology.value_or(Topology::Buck);
-  const bool flyback = r_.topology == Topology::Flyback;
-  if (r_.topology && !flyback && outputs > 1)
+  const TopologyEntry& entry = topology_entry(t);
+  const bool transformer = r_.topology && entry.transformer;
+  if (r_.topology && entry.max_outputs == 1 && outputs > 1)
     return fail("--vout", "is given " + std::to_string(outputs) +
                               " times; only the flyback has more than one output");
   if (outputs > 3) return fail("--vout", "the flyback has at most three outputs");
@@ -423,19 +421,18 @@ bool Parser::finish(DesignRequest& r, std::vector<Axis>* axes) {
       !per_output(count(Field::Vripple), "--vripple") || !per_output(diode_count, "--diode"))
     return false;
   if (r_.topology) {
-    const char* name = topology_option_name(t);
-    const std::string the = std::string("the ") + (t == Topology::BuckBoost ? "buck-boost" : name);
-    const bool own_ripple = t == Topology::Boost || flyback;
+    const std::string the = std::string("the ") + entry.prose_name;
+    const bool own_ripple = entry.own_ripple_inputs;
     if (!own_ripple && count(Field::IoutMin) > 0)
       return fail("--iout-min", the + " has no minimum load current input");
     if (!own_ripple && count(Field::Vripple) > 0)
       return fail("--vripple", the + " has no ripple input");
-    if (!flyback && (transformer_given_ || count(Field::Leakage) > 0))
+    if (!transformer && (transformer_given_ || count(Field::Leakage) > 0))
       return fail(transformer_given_ ? "--transformer" : "--leakage",
                   "goes with the flyback; " + the + " has an inductor");
-    if (flyback && inductor_given_)
+    if (transformer && inductor_given_)
       return fail("--inductor", "the flyback has a transformer (see --transformer)");
-    if (t == Topology::BuckBoost && r_.inductor == InductorChoice::Ripple)
+    if (!entry.ripple_choice && r_.inductor == InductorChoice::Ripple)
       return fail("--inductor", "the buck-boost takes standard or L=HENRIES");
   }
   if (count(Field::Leakage) > 0 && r_.transformer == TransformerChoice::Standard)

@@ -146,20 +146,6 @@ std::string axis_label(const Axis& a) {
   return label;
 }
 
-const char* topology_title(Topology t) {
-  switch (t) {
-    case Topology::Buck:
-      return "Buck";
-    case Topology::Boost:
-      return "Boost";
-    case Topology::BuckBoost:
-      return "Buck-boost";
-    case Topology::Flyback:
-      return "Flyback";
-  }
-  return "";
-}
-
 int sweep_command(const std::vector<std::string>& args) {
   SweepCommand command;
   std::string error;
@@ -237,7 +223,7 @@ int sweep_command(const std::vector<std::string>& args) {
     map.x_values = command.axes[0].values;
     map.y_values = command.axes[1].values;
     const std::size_t total = nx * ny;
-    map.title = std::string(topology_title(*command.base.topology)) + ": regulator by " +
+    map.title = std::string(topology_entry(*command.base.topology).title) + ": regulator by " +
                 map.y_label + " and " + map.x_label + " (" + std::to_string(total - refused) +
                 " designed, " + std::to_string(refused) + " refused)";
     if (!write_feasibility_map(map, command.map_out, error)) {

@@ -12,19 +12,7 @@ bool DesignRequest::changes_inputs() const {
   return transformer != TransformerChoice::Standard || !leakage.empty() || high_voltage;
 }
 
-const char* topology_option_name(Topology t) {
-  switch (t) {
-    case Topology::Boost:
-      return "boost";
-    case Topology::Flyback:
-      return "flyback";
-    case Topology::Buck:
-      return "buck";
-    case Topology::BuckBoost:
-      return "buckboost";
-  }
-  return "";
-}
+const char* topology_option_name(Topology t) { return topology_entry(t).option_name; }
 
 namespace {
 bool digit(char c) { return c >= '0' && c <= '9'; }
