@@ -99,9 +99,10 @@ void take(DesignRun& run, DesignOutcome made, const DesignRequest& r) {
   } else {
     run.outcome = DesignRun::Outcome::Designed;
   }
-  if (run.made.design)
-    run.value = run.made.design;
-  else if (const power_supply* d = run.converter())
+  if (run.made.design) {
+    run.value = std::move(run.made.design);
+    run.made.design.reset();
+  } else if (const power_supply* d = run.converter())
     run.value = design_value(*d, run.thermal_checked, run.made.work->shown());
 }
 

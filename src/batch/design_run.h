@@ -22,6 +22,7 @@ struct DesignRun {
   std::vector<std::string> reasons;  // Refused and BadInput
   std::string bad_option;            // BadInput: the option the value came with
 
+  // The design call's outcome; its design is moved to `value`.
   DesignOutcome made;
   // The design as it stands: the finished design, or a refused one as far
   // as it went (its inputs, and its parts when it got that far).

@@ -137,6 +137,7 @@ std::string csv_line(const std::vector<std::string>& fields) {
 std::vector<std::string> sweep_row(const SweepColumns& columns, const DesignRequest& point,
                                    const DesignRun& run) {
   std::vector<std::string> f;
+  f.reserve(columns.inputs.size() + 2 * columns.parts.size() + 9);
   const Design* d = run.value ? &*run.value : nullptr;
   for (const std::string& column : columns.inputs) {
     const std::optional<std::string> given = d ? requirement_text(*d, column) : std::nullopt;

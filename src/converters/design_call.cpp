@@ -65,6 +65,7 @@ struct InputValue {
 // order of typing.
 std::vector<InputValue> input_values(const Requirements& r) {
   std::vector<InputValue> e;
+  e.reserve(4 + 5 * r.outputs.size());
   auto put = [&e](const std::string& name, const std::optional<double>& v) {
     if (v) e.push_back({name, *v, 0});
   };
@@ -95,7 +96,8 @@ class ChoiceEngineer final : public Engineer {
  public:
   explicit ChoiceEngineer(bool high_voltage) : high_voltage_(high_voltage) {}
 
-  TableEngineer table;  // applies the engineer's part edits
+  // Applies the engineer's part edits; made only for a design that has some.
+  std::unique_ptr<TableEngineer> table;
   DesignChoices choices;
   const power_supply* design = nullptr;
 
@@ -238,8 +240,9 @@ class ChoiceEngineer final : public Engineer {
       r.reasons.push_back(reason);
       throw Stop{std::move(r)};
     }
-    table.list_edits.push_back(part_edit_);
-    return table.edit_list(list);
+    if (!table) table = std::make_unique<TableEngineer>();
+    table->list_edits.push_back(part_edit_);
+    return table->edit_list(list);
   }
 
  private:

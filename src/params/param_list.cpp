@@ -90,7 +90,10 @@ ParamList::ParamList(int left, int right, int top, int bottom, ColourPair colour
       y2(static_cast<std::int16_t>(bottom)),
       fg(colours.fg),
       bg(colours.bg),
-      prompt(clip_text(std::move(prompt_), 80)) {}
+      prompt(clip_text(std::move(prompt_), 80)) {
+  // A design's column holds a dozen items or so: room for them at once.
+  items_.reserve(16);
+}
 
 void ParamList::place(Param& item) const {
   item.fg = fg;
