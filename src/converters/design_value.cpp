@@ -19,6 +19,8 @@ DesignedPart designed_part(const ComponentParam& cp) {
     p.value = r->value;
     p.unit = r->unit;
   }
+  p.properties.reserve(cp.value_properties.size());
+  p.identities.reserve(cp.text_properties.size());
   for (const ValueProperty& vp : cp.value_properties)
     if (const auto* r = dynamic_cast<const RealValue*>(vp.value.get()))
       p.properties.emplace_back(vp.name, r->value);
@@ -111,6 +113,7 @@ Design design_value(const power_supply& d, bool thermal_checked, std::vector<Sho
   v.adjustable = d.suffix == SuffixADJ;
   v.inductance_limit = row_value(*d.limits, entry.transformer ? "Lp" : "L");
 
+  v.parts.reserve(d.components->count() + 2);
   for (const auto& p : d.components->items())
     if (const auto* cp = dynamic_cast<const ComponentParam*>(p.get()))
       v.parts.push_back(designed_part(*cp));
