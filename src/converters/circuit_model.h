@@ -31,6 +31,15 @@ struct PartEntry {
   std::string numbers;  // part numbers with their makers, "EEU-FR1A471 (Panasonic)"
 };
 
+// A topology's power stage in the netlist at one input voltage: the
+// operating point the transient starts from and the stage's lines, from the
+// switch through the inductor or transformer to the rectifiers.
+struct PowerStage {
+  double duty = 0;   // the switch's on fraction (the netlist holds it within its limits)
+  double il = 0;     // A, the inductor's (the primary's) mean current
+  std::string text;  // the stage's netlist lines
+};
+
 // The program's own figures at one input voltage, by its closed-form
 // formulas with the chosen parts.
 struct ProgramFigures {
@@ -56,6 +65,9 @@ struct CircuitModel {
   double rc = 0, cc = 0;          // the compensation network on the Comp pin
   bool clamp = false;             // the flyback's Rs, Cs, Ds across the primary
   double rs = 0, cs = 0;
+  // The chip's ground is the negative output node out1 (the buck-boost's
+  // regulator sits on its output), else circuit ground.
+  bool chip_on_output = false;
   // The regulator's behavioural model.
   bool current_mode = false;  // boost, flyback: peak current mode; buck, buck-boost: voltage mode
   double switch_drop = 0;     // V, the saturated switch

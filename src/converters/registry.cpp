@@ -5,6 +5,7 @@
 #include "converters/boost/boost.h"
 #include "converters/buck/buck.h"
 #include "converters/buckboost/buckboost.h"
+#include "converters/circuit_facets.h"
 #include "converters/flyback/flyback.h"
 
 namespace av {
@@ -39,16 +40,33 @@ std::vector<std::string> flyback_parts(int outputs) {
   return names;
 }
 
+// A circuit facet of the concrete converter `T`, taken from the entry's
+// design: the entry's `make` made it, so it is a `T`.
+template <class T, bool (*circuit)(const T&, CircuitModel&, std::string&)>
+bool circuit_of(const power_supply& design, CircuitModel& model, std::string& why) {
+  return circuit(static_cast<const T&>(design), model, why);
+}
+template <class T, ProgramFigures (*figures)(const T&, const CircuitModel&, double)>
+ProgramFigures figures_of(const power_supply& design, const CircuitModel& model, double vin) {
+  return figures(static_cast<const T&>(design), model, vin);
+}
+
 // In the main menu's order.
 const std::array<TopologyEntry, 4> kTopologies = {{
     {Topology::Boost, "boost", "boost", "Boost", "BOOST", 1, false, true, false, true, make_boost,
-     compensated_parts, nullptr, nullptr},
+     compensated_parts, circuit_of<BoostConverter, boost_circuit>,
+     figures_of<BoostConverter, boost_figures>, boost_stage},
     {Topology::Flyback, "flyback", "flyback", "Flyback", "FLYBACK", FlybackConverter::kMaxOutputs,
-     true, true, true, false, make_flyback, flyback_parts, nullptr, nullptr},
+     true, true, true, false, make_flyback, flyback_parts,
+     circuit_of<FlybackConverter, flyback_circuit>, figures_of<FlybackConverter, flyback_figures>,
+     flyback_stage},
     {Topology::Buck, "buck", "buck", "Buck", "BUCK", 1, false, false, false, true, make_buck,
-     one_inductor_parts, nullptr, nullptr},
+     one_inductor_parts, circuit_of<buck, buck_circuit>, figures_of<buck, buck_figures>,
+     buck_stage},
     {Topology::BuckBoost, "buckboost", "buck-boost", "Buck-boost", "BUCKBOOST", 1, false, false,
-     false, false, make_buckboost, one_inductor_parts, nullptr, nullptr},
+     false, false, make_buckboost, one_inductor_parts,
+     circuit_of<BuckBoostConverter, buckboost_circuit>,
+     figures_of<BuckBoostConverter, buckboost_figures>, buckboost_stage},
 }};
 
 }  // namespace

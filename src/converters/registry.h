@@ -40,6 +40,10 @@ struct TopologyEntry {
   bool (*circuit)(const power_supply& design, CircuitModel& model, std::string& why);
   // The program's own figures at input `vin` for the circuit `model`.
   ProgramFigures (*figures)(const power_supply& design, const CircuitModel& model, double vin);
+  // The circuit's power stage in the netlist at input `vin`: the switch,
+  // the inductor or transformer and the rectifiers, with the operating
+  // point the transient starts from.
+  PowerStage (*netlist_stage)(const CircuitModel& model, double vin);
 };
 
 // Every topology, in the main menu's order.
