@@ -38,6 +38,10 @@ struct PowerStage {
   double duty = 0;   // the switch's on fraction (the netlist holds it within its limits)
   double il = 0;     // A, the inductor's (the primary's) mean current
   std::string text;  // the stage's netlist lines
+  // The switch is on while its node (V) is above this voltage (`on_above`)
+  // or below it: halfway between the node's on and off-state voltages.
+  double on_threshold = 0;
+  bool on_above = true;
 };
 
 // The program's own figures at one input voltage, by its closed-form

@@ -46,6 +46,8 @@ PowerStage boost_stage(const CircuitModel& m, double vin) {
   netlist_inductor(t, m, "vin", "sw", s.il);
   netlist_switch(t, m, "sw", "ctl 0", "0");
   netlist_rectifier(t, m, o, "rectifier", "sw", "out1");
+  s.on_threshold = (m.switch_drop + vin) / 2;
+  s.on_above = false;
   return s;
 }
 

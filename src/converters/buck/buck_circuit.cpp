@@ -50,6 +50,8 @@ PowerStage buck_stage(const CircuitModel& m, double vin) {
   netlist_switch(t, m, "vin", "comp ramp", "sw");
   netlist_rectifier(t, m, o, "catch diode", "0", "sw");
   netlist_inductor(t, m, "sw", "out1", s.il);
+  s.on_threshold = (vin - m.switch_drop + std::fabs(m.outputs.front().vout)) / 2;
+  s.on_above = true;
   return s;
 }
 

@@ -60,6 +60,8 @@ PowerStage buckboost_stage(const CircuitModel& m, double vin) {
   netlist_switch(t, m, "vin", "comp ramp", "sw");
   netlist_inductor(t, m, "sw", "0", s.il);
   netlist_rectifier(t, m, o, "rectifier", "out1", "sw");
+  s.on_threshold = (vin - m.switch_drop) / 2;
+  s.on_above = true;
   return s;
 }
 

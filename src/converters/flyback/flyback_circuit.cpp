@@ -127,6 +127,8 @@ PowerStage flyback_stage(const CircuitModel& m, double vin) {
     netlist_part_comment(t, m, "Cs", "clamp capacitor");
     netlist_line(t, "C_Cs clamp vin " + netlist_number(m.cs) + " IC=" + netlist_number(1.5 * vc));
   }
+  s.on_threshold = (m.switch_drop + vin) / 2;
+  s.on_above = false;
   return s;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "converters/family.h"
+#include "converters/registry.h"
 
 namespace av::spice {
 
@@ -214,27 +215,6 @@ double mean(const std::vector<double>& t, const std::vector<double>& y, double t
   return t1 > t0 ? area / (t1 - t0) : 0;
 }
 
-// The switch is on: its node is on the on-state's side of halfway between
-// its on and off-state voltages.
-struct OnTest {
-  double threshold = 0;
-  bool above = true;
-};
-
-OnTest on_test(const CircuitModel& m, double vin) {
-  const double vout = std::fabs(m.outputs.front().vout);
-  switch (m.topology) {
-    case Topology::Buck:
-      return {(vin - m.switch_drop + vout) / 2, true};
-    case Topology::BuckBoost:
-      return {(vin - m.switch_drop) / 2, true};
-    case Topology::Boost:
-    case Topology::Flyback:
-      return {(m.switch_drop + vin) / 2, false};
-  }
-  return {};
-}
-
 TransientResult measure(const Run& r, const CircuitModel& m, double vin, double tstop) {
   TransientResult res;
   res.vin = vin;
@@ -248,7 +228,7 @@ TransientResult measure(const Run& r, const CircuitModel& m, double vin, double 
   // Each period's peak to peak, and the switch's largest current.
   double pp_sum = 0;
   std::vector<double> lo(kWindowPeriods, 1e300), hi(kWindowPeriods, -1e300);
-  const OnTest on = on_test(m, vin);
+  const PowerStage on = topology_entry(m.topology).netlist_stage(m, vin);
   double on_time = 0;
   for (std::size_t i = 0; i < r.time.size(); ++i) {
     const double t = r.time[i];
@@ -258,12 +238,13 @@ TransientResult measure(const Run& r, const CircuitModel& m, double vin, double 
     hi[static_cast<std::size_t>(k)] = std::max(hi[static_cast<std::size_t>(k)], r.out[i]);
     if (i > 0 && r.time[i - 1] >= t0) {
       const double mid = (r.sw[i] + r.sw[i - 1]) / 2;
-      const bool is_on = on.above ? mid > on.threshold : mid < on.threshold;
+      const bool is_on = on.on_above ? mid > on.on_threshold : mid < on.on_threshold;
       if (is_on) on_time += t - r.time[i - 1];
       // The switch's current while it is on is the inductor's (the
       // primary's); the nanosecond spikes of charging the rectifier's
       // capacitance through the ideal switch are left out.
-      if (is_on && on.above == (r.sw[i] > on.threshold) && on.above == (r.sw[i - 1] > on.threshold))
+      if (is_on && on.on_above == (r.sw[i] > on.on_threshold) &&
+          on.on_above == (r.sw[i - 1] > on.on_threshold))
         res.ipeak = std::max(res.ipeak, r.il[i]);
     }
   }
@@ -405,7 +386,7 @@ Simulation simulate(const CircuitModel& m, const power_supply& design, bool with
   s.program_crossover_hz = m.crossover_hz;
   s.program_phase_margin_deg = m.phase_margin_deg;
   s.title = m.title + " converter, " + m.chip_name;
-  s.primary_current = m.topology == Topology::Flyback;
+  s.primary_current = topology_entry(m.topology).transformer;
   Library& lib = library_state();
   std::lock_guard<std::mutex> guard(lib.lock);
   const std::string path = library.empty() ? ngspice_library() : library;
