@@ -116,6 +116,9 @@ DesignRequest sweep_point(const SweepCommand& command, std::size_t index,
 
 std::string csv_line(const std::vector<std::string>& fields) {
   std::string line;
+  std::size_t size = fields.size() + 1;
+  for (const std::string& f : fields) size += f.size();
+  line.reserve(size + 16);  // and a few quotes
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i) line += ',';
     const std::string& f = fields[i];
