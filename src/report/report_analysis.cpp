@@ -130,23 +130,23 @@ double& loop_value(LoopParts& parts, const Perturbation& p) {
 }
 
 // The "Tolerance" property of a resistor in per cent, or `fallback`.
-double resistor_tolerance(const ComponentParam* part, std::optional<double> forced, double fallback,
+double resistor_tolerance(const DesignedPart& part, std::optional<double> forced, double fallback,
                           std::string& source) {
   if (forced) {
     source = "option";
     return *forced;
   }
-  if (part) {
-    for (const ValueProperty& vp : part->value_properties) {
-      if (vp.name != "Tolerance") continue;
-      if (const auto* r = dynamic_cast<const RealValue*>(vp.value.get())) {
-        source = "part's tolerance";
-        return r->value;
-      }
-    }
+  if (const std::optional<double> tolerance = part.property("Tolerance")) {
+    source = "part's tolerance";
+    return *tolerance;
   }
   source = "default";
   return fallback;
+}
+
+// A part's value as the screen column shows it ("470.00 uF").
+std::string value_text(const DesignedPart& part) {
+  return part.value ? trimmed(eng_text(*part.value) + part.unit) : std::string();
 }
 
 // The loop of one sample: the perturbed part values, then the design's own
@@ -374,11 +374,10 @@ ToleranceAnalysis tolerance_analysis(const power_supply& design, const Tolerance
     const DesignedPart* cout = value.output_capacitor(i);
     if (!cout) continue;
     const std::string& name = cout->name;
-    const ComponentParam* part = design.components->find_component(name);
     const auto output = static_cast<std::size_t>(i);
     perturb.push_back(
         {Kind::Tolerance, Field::Cout, output, cout->value.value_or(0), options.cout_pct / 100});
-    t.tolerances.rows.push_back({name, "Capacitance", value_text(part->value.get()),
+    t.tolerances.rows.push_back({name, "Capacitance", value_text(*cout),
                                  percent_text(options.cout_pct),
                                  source(options.cout_pct != defaults.cout_pct)});
     const double esr = cout->property("ESR").value_or(0);
@@ -407,41 +406,36 @@ ToleranceAnalysis tolerance_analysis(const power_supply& design, const Tolerance
                                    percent_text(options.inductance_pct),
                                    source(options.inductance_pct != defaults.inductance_pct)});
     }
-  } else if (const ComponentParam* l = design.components->find_component("L")) {
-    perturb.push_back({Kind::Tolerance, Field::L, 0, l->real() ? l->real()->value : 0,
-                       options.inductance_pct / 100});
-    t.tolerances.rows.push_back({"L", "Inductance", value_text(l->value.get()),
+  } else if (const DesignedPart* l = value.part("L")) {
+    perturb.push_back(
+        {Kind::Tolerance, Field::L, 0, l->value.value_or(0), options.inductance_pct / 100});
+    t.tolerances.rows.push_back({"L", "Inductance", value_text(*l),
                                  percent_text(options.inductance_pct),
                                  source(options.inductance_pct != defaults.inductance_pct)});
   }
-  if (const ComponentParam* cc = design.components->find_component("Cc")) {
-    perturb.push_back(
-        {Kind::Tolerance, Field::Cc, 0, cc->real() ? cc->real()->value : 0, options.cc_pct / 100});
-    t.tolerances.rows.push_back({"Cc", "Capacitance", value_text(cc->value.get()),
-                                 percent_text(options.cc_pct),
+  if (const DesignedPart* cc = value.part("Cc")) {
+    perturb.push_back({Kind::Tolerance, Field::Cc, 0, cc->value.value_or(0), options.cc_pct / 100});
+    t.tolerances.rows.push_back({"Cc", "Capacitance", value_text(*cc), percent_text(options.cc_pct),
                                  source(options.cc_pct != defaults.cc_pct)});
   }
-  if (const ComponentParam* rc = design.components->find_component("Rc")) {
+  if (const DesignedPart* rc = value.part("Rc")) {
     std::string why;
-    const double pct = resistor_tolerance(rc, options.rc_pct, options.rc_default_pct, why);
-    perturb.push_back(
-        {Kind::Tolerance, Field::Rc, 0, rc->real() ? rc->real()->value : 0, pct / 100});
-    t.tolerances.rows.push_back(
-        {"Rc", "Resistance", value_text(rc->value.get()), percent_text(pct), why});
+    const double pct = resistor_tolerance(*rc, options.rc_pct, options.rc_default_pct, why);
+    perturb.push_back({Kind::Tolerance, Field::Rc, 0, rc->value.value_or(0), pct / 100});
+    t.tolerances.rows.push_back({"Rc", "Resistance", value_text(*rc), percent_text(pct), why});
   }
   // The divider sets the output only; it is not part of the loop model.
-  const ComponentParam* r1 = design.components->find_component("R1");
-  const ComponentParam* r2 = design.components->find_component("R2");
-  const bool divider = design.suffix == SuffixADJ && r1 && r2 && r1->real() && r2->real();
+  const DesignedPart* r1 = value.part("R1");
+  const DesignedPart* r2 = value.part("R2");
+  const bool divider = value.adjustable && r1 && r2 && r1->value && r2->value;
   std::size_t divider_at = perturb.size();
   if (divider) {
-    for (const ComponentParam* r : {r1, r2}) {
+    for (const DesignedPart* r : {r1, r2}) {
       std::string why;
       const double pct =
-          resistor_tolerance(r, options.resistor_pct, options.resistor_default_pct, why);
-      perturb.push_back({Kind::Tolerance, Field::None, 0, r->real()->value, pct / 100});
-      t.tolerances.rows.push_back(
-          {r->name, "Resistance", value_text(r->value.get()), percent_text(pct), why});
+          resistor_tolerance(*r, options.resistor_pct, options.resistor_default_pct, why);
+      perturb.push_back({Kind::Tolerance, Field::None, 0, *r->value, pct / 100});
+      t.tolerances.rows.push_back({r->name, "Resistance", value_text(*r), percent_text(pct), why});
     }
     t.tolerances.rows.push_back({"U1", "Feedback reference", trimmed(eng_text(kReference) + "V"),
                                  percent_text(options.reference_pct),
