@@ -153,28 +153,29 @@ class Catalogue {
   CatalogueMatch search_catalogue(const std::string& file, const CatalogueQuery& q);
 
   std::unique_ptr<ComponentParam> find_capacitor(std::string name, double vmin, double cmin,
-                                                 double iripple, double esr_max, std::string help);
+                                                 double iripple, double esr_max,
+                                                 std::string_view help);
   std::unique_ptr<ComponentParam> find_esr_capacitor(std::string name, double vmin, double cmin,
                                                      double iripple, double esr_min, double esr_max,
-                                                     std::string help);
+                                                     std::string_view help);
   std::unique_ptr<ComponentParam> find_general_capacitor(std::string name, double cmin,
-                                                         std::string help);
+                                                         std::string_view help);
   std::unique_ptr<ComponentParam> find_inductor(std::string name, double lmin, double imin,
-                                                std::string help);
+                                                std::string_view help);
   std::unique_ptr<ComponentParam> find_inductor_exact(std::string name, double l, double imin,
-                                                      std::string help);
+                                                      std::string_view help);
   std::unique_ptr<ComponentParam> find_disc_inductor(std::string name, double lmax, double imin,
-                                                     std::string help);
+                                                     std::string_view help);
   std::unique_ptr<ComponentParam> find_transformer(std::string name, double nmin, double nmax,
-                                                   double lpmin, std::string help);
+                                                   double lpmin, std::string_view help);
   std::unique_ptr<ComponentParam> find_resistor(std::string name, double rmin, double tol_max,
-                                                std::string help);
+                                                std::string_view help);
   std::unique_ptr<ComponentParam> find_comp_resistor(std::string name, double rmax,
-                                                     std::string help);
+                                                     std::string_view help);
   std::unique_ptr<ComponentParam> find_fast_diode(std::string name, double vmin, double imin,
-                                                  std::string help);
+                                                  std::string_view help);
   std::unique_ptr<ComponentParam> find_schottky_diode(std::string name, double vmin, double imin,
-                                                      std::string help);
+                                                      std::string_view help);
 
  private:
   DataPath data_;

@@ -159,7 +159,7 @@ bool TableEngineer::edit_list(ParamList& list) {
     if (auto* cp = dynamic_cast<ComponentParam*>(p.get())) cp->props_changed = false;
   }
   if (list_edits.empty()) {
-    events.push_back({Event::Kind::ListEdit, list.prompt, ""});
+    events.push_back({Event::Kind::ListEdit, list.prompt.str(), ""});
     return false;
   }
   const ListEdit edit = list_edits.front();
@@ -171,7 +171,7 @@ bool TableEngineer::edit_list(ParamList& list) {
     if (!record.empty()) record += ' ';
     record += name + "=" + text;
   }
-  events.push_back({Event::Kind::ListEdit, list.prompt, record});
+  events.push_back({Event::Kind::ListEdit, list.prompt.str(), record});
   if (parts && result) {
     // A part edited by hand is no longer the catalogue part it was.
     for (const auto& p : list.items()) {

@@ -41,10 +41,8 @@ void redirect_links(Param& p, const Param* from, Param* to) {
 
 // --- items ---
 
-Param::Param(std::string name_, std::unique_ptr<Value> value_, std::string help_)
-    : name(clip_text(std::move(name_), 20)),
-      value(std::move(value_)),
-      help(clip_text(std::move(help_), 80)) {}
+Param::Param(std::string name_, std::unique_ptr<Value> value_, std::string_view help_)
+    : name(clip_text(std::move(name_), 20)), value(std::move(value_)), help(help_) {}
 
 void Param::print(TextSink& out) const {
   print_value_line(out, right_aligned(name, 20), value.get());
@@ -60,9 +58,8 @@ void ComponentParam::print(TextSink& out) const {
 }
 
 void add_value_property(ComponentParam& cp, std::string name, std::unique_ptr<Value> value,
-                        std::string help) {
-  cp.value_properties.push_back(
-      {clip_text(std::move(name), 20), std::move(value), clip_text(std::move(help), 80)});
+                        std::string_view help) {
+  cp.value_properties.push_back({clip_text(std::move(name), 20), std::move(value), help});
 }
 
 void add_text_property(ComponentParam& cp, std::string name, std::string text) {
@@ -83,14 +80,14 @@ double property_real(const ComponentParam& cp, std::string_view name) {
 // --- lists ---
 
 ParamList::ParamList(int left, int right, int top, int bottom, ColourPair colours,
-                     std::string prompt_)
+                     std::string_view prompt_)
     : x1(static_cast<std::int16_t>(left)),
       x2(static_cast<std::int16_t>(right)),
       y1(static_cast<std::int16_t>(top)),
       y2(static_cast<std::int16_t>(bottom)),
       fg(colours.fg),
       bg(colours.bg),
-      prompt(clip_text(std::move(prompt_), 80)) {
+      prompt(prompt_) {
   // A design's column holds a dozen items or so: room for them at once.
   items_.reserve(16);
 }
@@ -115,9 +112,8 @@ void ParamList::place(Param& item) const {
   }
 }
 
-Param* ParamList::add(std::string name, std::unique_ptr<Value> value, std::string help) {
-  return place_and_append(
-      std::make_unique<Param>(std::move(name), std::move(value), std::move(help)));
+Param* ParamList::add(std::string name, std::unique_ptr<Value> value, std::string_view help) {
+  return place_and_append(std::make_unique<Param>(std::move(name), std::move(value), help));
 }
 
 Param* ParamList::place_and_append(std::unique_ptr<Param> item) {

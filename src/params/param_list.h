@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/colour_pair.h"
+#include "base/inline_text.h"
 #include "base/text_io.h"
 #include "params/value.h"
 
@@ -16,7 +17,7 @@ namespace av {
 // and the neighbours the list editor moves to.
 class Param {
  public:
-  Param(std::string name, std::unique_ptr<Value> value, std::string help);
+  Param(std::string name, std::unique_ptr<Value> value, std::string_view help);
   virtual ~Param() = default;
 
   bool matches(std::string_view text) const { return name == text; }
@@ -40,13 +41,13 @@ class Param {
   Param* down = nullptr;
   Param* left = nullptr;
   Param* right = nullptr;
-  std::string help;  // at most 80 characters
+  InlineText<80> help;
 };
 
 struct ValueProperty {
   std::string name;
   std::unique_ptr<Value> value;
-  std::string help;
+  InlineText<80> help;
 };
 
 struct TextProperty {
@@ -68,7 +69,7 @@ class ComponentParam : public Param {
 };
 
 void add_value_property(ComponentParam& cp, std::string name, std::unique_ptr<Value> value,
-                        std::string help);
+                        std::string_view help);
 void add_text_property(ComponentParam& cp, std::string name, std::string text);
 void clear_text_properties(ComponentParam& cp);
 // The number of the first value property of that name; 0 when there is none.
@@ -82,13 +83,13 @@ std::unique_ptr<ComponentParam> load_component(LineReader& f);
 // order and placed into the column (and further columns) as they are added.
 class ParamList {
  public:
-  ParamList(int x1, int x2, int y1, int y2, ColourPair colours, std::string prompt);
+  ParamList(int x1, int x2, int y1, int y2, ColourPair colours, std::string_view prompt);
   virtual ~ParamList() = default;
   ParamList(const ParamList&) = delete;
   ParamList& operator=(const ParamList&) = delete;
 
   // Param.init, placement, append. Returns the new item.
-  Param* add(std::string name, std::unique_ptr<Value> value, std::string help);
+  Param* add(std::string name, std::unique_ptr<Value> value, std::string_view help);
   // Placement, then append.
   Param* place_and_append(std::unique_ptr<Param> item);
   // Link at the end without placement.
@@ -113,7 +114,7 @@ class ParamList {
 
   std::int16_t x1, x2, y1, y2;
   std::uint8_t fg, bg;
-  std::string prompt;
+  InlineText<80> prompt;
 
  protected:
   void place(Param& item) const;

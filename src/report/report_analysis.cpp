@@ -224,7 +224,7 @@ Table list_table(const ParamList& list, const char* heading, bool relations) {
   for (const auto& p : list.items()) {
     std::string value = value_text(p->value.get());
     if (relations && p->relation != '=') value = std::string(1, p->relation) + " " + value;
-    t.rows.push_back({p->name, value, p->help});
+    t.rows.push_back({p->name, value, p->help.str()});
   }
   return t;
 }
