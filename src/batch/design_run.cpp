@@ -22,6 +22,7 @@ Requirements requirements_of(const DesignRequest& r, Topology t) {
   q.vinmax = number_of(r.vinmax);
   q.tamin = number_of(r.tamin);
   q.tamax = number_of(r.tamax);
+  q.outputs.reserve(r.outputs.size());
   for (const OutputRequest& o : r.outputs) {
     OutputRequirement out;
     out.vout = number_of(o.vout);

@@ -1,5 +1,6 @@
 #include "batch/sweep.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -122,7 +123,10 @@ std::string csv_line(const std::vector<std::string>& fields) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i) line += ',';
     const std::string& f = fields[i];
-    if (f.find_first_of(",\"\r\n") == std::string::npos) {
+    const bool plain = std::none_of(f.begin(), f.end(), [](char ch) {
+      return ch == ',' || ch == '"' || ch == '\r' || ch == '\n';
+    });
+    if (plain) {
       line += f;
       continue;
     }

@@ -22,7 +22,7 @@ DesignedPart designed_part(const ComponentParam& cp) {
   p.properties.reserve(cp.value_properties.size());
   p.identities.reserve(cp.text_properties.size());
   for (const ValueProperty& vp : cp.value_properties)
-    if (const auto* r = dynamic_cast<const RealValue*>(vp.value.get()))
+    if (const RealValue* r = vp.value ? vp.value->as_real() : nullptr)
       p.properties.emplace_back(vp.name, r->value);
   for (const TextProperty& t : cp.text_properties) p.identities.push_back({t.name, t.text});
   return p;
@@ -115,8 +115,7 @@ Design design_value(const power_supply& d, bool thermal_checked, std::vector<Sho
 
   v.parts.reserve(d.components->count() + 2);
   for (const auto& p : d.components->items())
-    if (const auto* cp = dynamic_cast<const ComponentParam*>(p.get()))
-      v.parts.push_back(designed_part(*cp));
+    if (const ComponentParam* cp = p->as_component()) v.parts.push_back(designed_part(*cp));
   if (const ComponentParam* t = d.transformer_part()) {
     v.parts.push_back(designed_part(*t));
     v.parts.back().in_component_column = false;

@@ -71,7 +71,7 @@ void clear_text_properties(ComponentParam& cp) { cp.text_properties.clear(); }
 double property_real(const ComponentParam& cp, std::string_view name) {
   for (const ValueProperty& p : cp.value_properties) {
     if (p.name != name) continue;
-    const auto* r = dynamic_cast<const RealValue*>(p.value.get());
+    const RealValue* r = p.value ? p.value->as_real() : nullptr;
     return r ? r->value : 0;
   }
   return 0;
@@ -87,10 +87,7 @@ ParamList::ParamList(int left, int right, int top, int bottom, ColourPair colour
       y2(static_cast<std::int16_t>(bottom)),
       fg(colours.fg),
       bg(colours.bg),
-      prompt(prompt_) {
-  // A design's column holds a dozen items or so: room for them at once.
-  items_.reserve(16);
-}
+      prompt(prompt_) {}
 
 void ParamList::place(Param& item) const {
   item.fg = fg;
@@ -125,7 +122,10 @@ Param* ParamList::place_and_append(std::unique_ptr<Param> item) {
 }
 
 void ParamList::append(std::unique_ptr<Param> item) {
-  if (item) items_.push_back(std::move(item));
+  if (!item) return;
+  // A design's column holds a dozen items or so: room for them at once.
+  if (items_.empty()) items_.reserve(16);
+  items_.push_back(std::move(item));
 }
 
 void ParamList::remove(Param* item) {
@@ -189,7 +189,8 @@ ComponentParam* ComponentList::append_component(std::unique_ptr<ComponentParam> 
 }
 
 ComponentParam* ComponentList::find_component(std::string_view name) const {
-  return dynamic_cast<ComponentParam*>(find(name));
+  Param* p = find(name);
+  return p ? p->as_component() : nullptr;
 }
 
 double get_real(const ParamList& list, std::string_view name) {

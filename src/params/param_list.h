@@ -13,6 +13,8 @@
 
 namespace av {
 
+class ComponentParam;
+
 // A named parameter with its value, relation sign, help text, screen place
 // and the neighbours the list editor moves to.
 class Param {
@@ -28,8 +30,11 @@ class Param {
   // Part-list line(s).
   virtual void print(TextSink& out) const;
 
-  RealValue* real() const { return dynamic_cast<RealValue*>(value.get()); }
-  BooleanValue* boolean() const { return dynamic_cast<BooleanValue*>(value.get()); }
+  RealValue* real() const { return value ? value->as_real() : nullptr; }
+  BooleanValue* boolean() const { return value ? value->as_boolean() : nullptr; }
+  // The row as the part it is, or nullptr.
+  virtual ComponentParam* as_component() { return nullptr; }
+  virtual const ComponentParam* as_component() const { return nullptr; }
 
   std::string name;  // at most 20 characters
   std::unique_ptr<Value> value;
@@ -60,6 +65,8 @@ struct TextProperty {
 class ComponentParam : public Param {
  public:
   using Param::Param;
+  ComponentParam* as_component() override { return this; }
+  const ComponentParam* as_component() const override { return this; }
   void write(LineWriter& f) const override;
   void print(TextSink& out) const override;
 

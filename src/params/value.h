@@ -29,10 +29,17 @@ std::string af_to_name(appfunction check);
 // The member of an exact, case-sensitive name; none for any other text.
 std::optional<appfunction> name_to_af(std::string_view name);
 
+class RealValue;
+class BooleanValue;
+
 // A parameter's value: a real with unit and check, or a choice of two letters.
 class Value {
  public:
   virtual ~Value() = default;
+  // The value as what it is, or nullptr: asked of every row many times a
+  // design, cheaper than a cast.
+  virtual RealValue* as_real() { return nullptr; }
+  virtual BooleanValue* as_boolean() { return nullptr; }
   // The value block with its kind line ("Real" / "Boolean").
   virtual void write(LineWriter& f) const = 0;
   // The value block after its kind line; on a malformed block calls f.fail().
@@ -43,6 +50,7 @@ class Value {
 
 class RealValue : public Value {
  public:
+  RealValue* as_real() override { return this; }
   RealValue(double value_, std::string unit_, appfunction check_)
       : value(value_), unit(clip_text(std::move(unit_), 20)), check(check_) {}
   void write(LineWriter& f) const override;
@@ -56,6 +64,7 @@ class RealValue : public Value {
 
 class BooleanValue : public Value {
  public:
+  BooleanValue* as_boolean() override { return this; }
   BooleanValue(std::string letters_, std::string text1_, std::string text2_)
       : letters(clip_text(std::move(letters_), 2)),
         text1(clip_text(std::move(text1_), 20)),

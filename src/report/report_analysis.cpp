@@ -25,7 +25,6 @@ namespace {
 // the plot at the crossover is the very frequency the check found.
 constexpr double kTwoPi = 6.28318530718;
 constexpr double kDegreesPerRadian = 57.2957795131;
-constexpr double kMaxCrossover = 17000;  // Hz: a stable loop crosses below this
 constexpr double kLowestHz = 10;
 constexpr double kRefineDegrees = 20;  // most phase change between two points
 constexpr int kRefineDepth = 10;
