@@ -82,19 +82,19 @@ av::batch::DesignRequest request_of(Input& in) {
   }
   switch (in.below(3)) {
     case 1:
-      r.inductor = av::batch::InductorChoice::Inductance;
+      r.inductor = av::InductorChoice::Inductance;
       r.inductor_value = number(in, 1e-6, 1e-3);
       break;
     case 2:
-      r.inductor = av::batch::InductorChoice::Ripple;
+      r.inductor = av::InductorChoice::Ripple;
       r.inductor_value = number(in, 0.01, 2);
       break;
     default:
       break;
   }
   if (flyback) {
-    r.transformer = static_cast<av::batch::TransformerChoice>(in.below(4));
-    if (r.transformer == av::batch::TransformerChoice::Own) {
+    r.transformer = static_cast<av::TransformerChoice>(in.below(4));
+    if (r.transformer == av::TransformerChoice::Own) {
       r.lp = number(in, 1e-6, 1e-3);
       r.n1 = number(in, 0.05, 10);
     }

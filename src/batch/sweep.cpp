@@ -23,20 +23,16 @@ std::string number_text(double x) {
 }
 
 // The number of an input column ("iout2" -> 2; "iout" -> 1) and its base.
-int column_output(const std::string& column, std::string& base) {
-  base = column;
-  std::string n;
-  while (!base.empty() && base.back() >= '0' && base.back() <= '9') {
-    n.insert(n.begin(), base.back());
-    base.pop_back();
-  }
-  return n.empty() || n.size() > 2 ? 1 : std::stoi(n);
+int column_output(std::string_view column, std::string_view& base) {
+  std::size_t end = column.size();
+  while (end > 0 && column[end - 1] >= '0' && column[end - 1] <= '9') --end;
+  base = column.substr(0, end);
+  const std::string_view n = column.substr(end);
+  return n.empty() || n.size() > 2 ? 1 : std::stoi(std::string(n));
 }
 
-// The design's value of an input column: the requirement as the design
-// took it, or nothing for a column that is not a requirement.
 std::optional<std::string> requirement_text(const Design& d, const std::string& column) {
-  std::string base;
+  std::string_view base;
   const int output = column_output(column, base);
   const Requirements& r = d.requirements;
   auto number = [](const std::optional<double>& x) { return x ? number_text(*x) : std::string(); };

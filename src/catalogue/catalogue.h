@@ -18,8 +18,25 @@ namespace av {
 enum CatalogueTest : int { AtLeast = 0, AtMost = 1, Between = 2, Equal = 3 };
 
 // The 0.1 % allowance: test 0 1.001*x >= lower; 1 1.001*lower >= x;
-// 2 both bounds; 3 within 0.1 % of lower.
-bool within_limit(double lower, double upper, int test, double x);
+// 2 both bounds; 3 within 0.1 % of lower. Inline: it runs for every record
+// a look-up reads.
+inline bool within_limit(double lower, double upper, int test, double x) {
+  // The allowance of 0.1 % lets a catalogue value rounded to its printed
+  // digits (99.95 uF for a 100 uF limit) still count as meeting the limit.
+  constexpr double allowance = 1.001;
+  switch (test) {
+    case AtLeast:
+      return allowance * x >= lower;
+    case AtMost:
+      return allowance * lower >= x;
+    case Between:
+      return allowance * x >= lower && allowance * upper >= x;
+    case Equal:
+      return allowance * x >= lower && allowance * lower >= x;
+    default:
+      return false;
+  }
+}
 
 // The identification text of a record: text before the first '\', name after.
 // False (no text property) when nothing is left or there is no '\'.

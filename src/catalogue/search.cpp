@@ -9,24 +9,6 @@
 
 namespace av {
 
-bool within_limit(double lower, double upper, int test, double x) {
-  // The allowance of 0.1 % lets a catalogue value rounded to its printed
-  // digits (99.95 uF for a 100 uF limit) still count as meeting the limit.
-  constexpr double allowance = 1.001;
-  switch (test) {
-    case AtLeast:
-      return allowance * x >= lower;
-    case AtMost:
-      return allowance * lower >= x;
-    case Between:
-      return allowance * x >= lower && allowance * upper >= x;
-    case Equal:
-      return allowance * x >= lower && allowance * lower >= x;
-    default:
-      return false;
-  }
-}
-
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }

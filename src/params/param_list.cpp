@@ -59,10 +59,13 @@ void ComponentParam::print(TextSink& out) const {
 
 void add_value_property(ComponentParam& cp, std::string name, std::unique_ptr<Value> value,
                         std::string_view help) {
+  // A part has a few properties: room for them at once.
+  if (cp.value_properties.empty()) cp.value_properties.reserve(4);
   cp.value_properties.push_back({clip_text(std::move(name), 20), std::move(value), help});
 }
 
 void add_text_property(ComponentParam& cp, std::string name, std::string text) {
+  if (cp.text_properties.empty()) cp.text_properties.reserve(4);
   cp.text_properties.push_back({clip_text(std::move(name), 20), clip_text(std::move(text), 30)});
 }
 
