@@ -1,11 +1,14 @@
 #include "batch/sweep.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -15,11 +18,25 @@ namespace av::batch {
 
 namespace {
 
-// The shortest text that reads back as the same real.
+// The shortest text that reads back as the same real. A sweep's rows repeat
+// most of their numbers (the inputs that are not swept, the parts that do
+// not change from point to point), so each thread keeps the texts of the
+// numbers it wrote last, by their bits.
 std::string number_text(double x) {
+  struct Seen {
+    std::uint64_t bits = 0;
+    bool used = false;
+    std::string text;
+  };
+  thread_local std::array<Seen, 256> seen;
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  Seen& slot = seen[(bits ^ (bits >> 29) ^ (bits >> 47)) & 255];
+  if (slot.used && slot.bits == bits) return slot.text;
   char buf[40];
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x);
-  return ec == std::errc() ? std::string(buf, end) : std::string();
+  slot = {bits, true, ec == std::errc() ? std::string(buf, end) : std::string()};
+  return slot.text;
 }
 
 // The number of an input column ("iout2" -> 2; "iout" -> 1) and its base.
