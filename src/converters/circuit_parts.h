@@ -66,4 +66,11 @@ void netlist_rectifier(std::string& text, const CircuitModel& model, const Outpu
                        const std::string& what, const std::string& anode,
                        const std::string& cathode);
 
+// The circuit of a finished design (its parts selected): what every
+// topology shares, then the topology's own parts and regulator model
+// through its registry entry, then the checks that the netlist can be
+// written. False, with the reason in `why`, for a design that has no parts
+// yet or a value the circuit cannot be built from.
+bool design_circuit(const power_supply& design, CircuitModel& model, std::string& why);
+
 }  // namespace av

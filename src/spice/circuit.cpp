@@ -1,6 +1,5 @@
-// The design's circuit for a SPICE simulator: what every topology shares
-// of the parts from the design's lists, the topology's own parts and
-// regulator model through its registry entry, and the netlist text.
+// The design's circuit for a SPICE simulator, as the converters build it
+// (design_circuit), and its netlist text.
 #include "spice/circuit.h"
 
 #include <algorithm>
@@ -22,64 +21,10 @@ constexpr double kPeriod = 1 / kSwitchingFrequency;
 std::string num(double x) { return netlist_number(x); }
 void line(std::string& t, const std::string& s) { netlist_line(t, s); }
 
-void collect_parts(const power_supply& d, CircuitModel& m) {
-  for (const auto& item : d.components->items()) {
-    const auto* cp = dynamic_cast<const ComponentParam*>(item.get());
-    if (!cp) continue;
-    const RealValue* r = cp->real();
-    m.parts.push_back({cp->name, r ? r->value : 0, r ? r->unit : "", part_numbers(*cp)});
-  }
-  m.parts.push_back({"U1", 0, "", m.chip_name});
-}
-
 }  // namespace
 
 bool circuit_model(const power_supply& d, CircuitModel& m, std::string& why) {
-  m = CircuitModel{};
-  if (!d.components || !find_part(d, "Cin")) {
-    why = "the design has no parts selected yet";
-    return false;
-  }
-  const TopologyEntry& entry = topology_entry(d.topology());
-  m.topology = entry.topology;
-  m.title = entry.title;
-  m.chip_name = d.get_chip_name();
-  m.vinmin = d.vinmin;
-  m.vinmax = d.vinmax;
-  m.cin = value_of(find_part(d, "Cin"));
-  m.cin_esr = find_part(d, "Cin") ? property_real(*find_part(d, "Cin"), "ESR") : 0;
-  m.crossover_hz = d.crossover_freq;
-  m.phase_margin_deg = d.phase_margin;
-  m.switch_drop = kSwitchDrop;
-  if (!entry.circuit(d, m, why)) return false;
-
-  if (!positive(m.l)) {
-    why = "its inductance is not a positive number";
-    return false;
-  }
-  if (!positive(m.r1) || !positive(m.r2)) {
-    why = "its feedback divider R1, R2 is not two positive resistances";
-    return false;
-  }
-  if (m.current_mode && (!positive(m.rc) || !positive(m.cc))) {
-    why = "its compensation Rc, Cc is not two positive values";
-    return false;
-  }
-  for (const OutputModel& o : m.outputs) {
-    if (!positive(o.cout) || !positive(o.ilmax) || !positive(std::fabs(o.vout)) || !positive(o.n)) {
-      why = "an output's Cout, Ilmax, Vout or turns ratio is not a positive number";
-      return false;
-    }
-  }
-  if (!positive(m.vinmin) || !(m.vinmax >= m.vinmin)) {
-    why = "its input range is not usable";
-    return false;
-  }
-  collect_parts(d, m);
-  if (const ComponentParam* t = d.transformer_part()) {
-    m.parts.push_back({"T1", m.l, "H", part_numbers(*t)});
-  }
-  return true;
+  return design_circuit(d, m, why);
 }
 
 Probes probes(const CircuitModel& m) {
