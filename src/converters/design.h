@@ -92,6 +92,16 @@ struct PartIdentity {
   std::string part_number, maker;
 };
 
+// A limit value the parts must meet: "Cout > 330 uF", "ESRmax < 0.13 Ohm",
+// "Mode = Continuous" (a choice: no number, its text).
+struct LimitValue {
+  std::string name;
+  char relation = '=';          // '=', '<' or '>'
+  std::optional<double> value;  // SI units
+  std::string unit;
+  std::string text;  // a choice's text ("Continuous"); empty for a number
+};
+
 // A part of the finished design.
 struct DesignedPart {
   std::string name;             // "Cout", "L", "T1", "U1"
@@ -124,6 +134,7 @@ struct Design {
   // The limit value L (H), or the flyback's Lp; none before the limits are
   // worked out.
   std::optional<double> inductance_limit;
+  std::vector<LimitValue> limits;   // the limit column, in its order
   std::vector<DesignedPart> parts;  // the component column, then T1, then U1
   LoopResult loop;
   // The part values the loop model was built from, and the stability

@@ -113,6 +113,20 @@ Design design_value(const power_supply& d, bool thermal_checked, std::vector<Sho
   v.adjustable = d.suffix == SuffixADJ;
   v.inductance_limit = row_value(*d.limits, entry.transformer ? "Lp" : "L");
 
+  v.limits.reserve(d.limits->count());
+  for (const auto& row : d.limits->items()) {
+    LimitValue l;
+    l.name = row->name;
+    l.relation = row->relation;
+    if (const RealValue* real = row->real()) {
+      l.value = real->value;
+      l.unit = real->unit;
+    } else if (const BooleanValue* b = row->boolean()) {
+      l.text = b->text();
+    }
+    v.limits.push_back(std::move(l));
+  }
+
   v.parts.reserve(d.components->count() + 2);
   for (const auto& p : d.components->items())
     if (const ComponentParam* cp = p->as_component()) v.parts.push_back(designed_part(*cp));

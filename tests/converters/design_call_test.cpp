@@ -129,6 +129,16 @@ TEST(DesignCall, GivesWhatTheDialogueGives) {
     EXPECT_EQ(d.requirements.outputs.front().vout, c.r.outputs.front().vout);
     EXPECT_EQ(d.loop.crossover_hz, dialogue.design->crossover_freq);
     EXPECT_EQ(d.loop.phase_margin_deg, dialogue.design->phase_margin);
+    // The limit column, row by row.
+    const auto& rows = dialogue.design->limits->items();
+    ASSERT_EQ(d.limits.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(d.limits[i].name, rows[i]->name);
+      EXPECT_EQ(d.limits[i].relation, rows[i]->relation);
+      if (rows[i]->real()) {
+        EXPECT_EQ(d.limits[i].value, rows[i]->real()->value);
+      }
+    }
     ASSERT_TRUE(d.output_capacitor(0));
     ASSERT_TRUE(d.part("U1"));
     EXPECT_EQ(d.part("T1") != nullptr, topology_entry(c.r.topology).transformer);
