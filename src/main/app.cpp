@@ -32,7 +32,11 @@ bool no_color_asked() {
 }  // namespace
 
 int run_app(int argc, char** argv, const char* version) {
+  // The terminal's character set comes from the environment; numbers are
+  // written and read with a decimal point whatever it says, on the screen as
+  // in every file, netlist and printout.
   std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
 
   Options options;
   std::string error;
