@@ -191,6 +191,21 @@ TEST(SweepProgram, EveryInputColumnIsFilled) {
   }
 }
 
+// A refused point's row holds the inputs the sweep gave it, also when its
+// design stopped before taking them (a Vinmin the input column refuses).
+TEST(SweepProgram, ARefusedRowHoldsTheInputsGiven) {
+  WorkDir dir;
+  const BatchResult r = run_batch(
+      dir.path, "sweep --topology buck --vinmin 7,0 --vinmax 20 --ta 0:50 --vout 5 --iout 1");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::vector<std::string> lines = split_lines(r.out);
+  ASSERT_EQ(lines.size(), 3u);
+  const std::vector<std::string> want = {"0", "20", "0", "50", "5", "1", "schottky", "refused"};
+  const std::vector<std::string> row = fields(lines[2]);
+  ASSERT_GE(row.size(), want.size());
+  EXPECT_EQ(std::vector<std::string>(row.begin(), row.begin() + 8), want) << lines[2];
+}
+
 // The map is a PNG picture of its set size.
 TEST(SweepProgram, FeasibilityMapPicture) {
   WorkDir dir;
