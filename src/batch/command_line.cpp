@@ -298,6 +298,11 @@ bool Parser::run(
       const std::size_t eq = v.find('=');
       if (eq == std::string::npos || eq == 0)
         return fail(arg, "takes NAME=VALUE (a part, or PART.PROPERTY), not " + in_quotes(v));
+      // A sweep's one value or list for each part: a second would silently
+      // take the first one's place in every row.
+      if (sweep_)
+        for (const auto& [item, given] : r_.sets)
+          if (item == v.substr(0, eq)) return fail(arg + " " + item, "is given twice");
       r_.sets.emplace_back(v.substr(0, eq), "");
       if (!add_slot(Field::Set, arg + " " + v.substr(0, eq), v.substr(eq + 1), true,
                     r_.sets.size() - 1))

@@ -88,6 +88,9 @@ TEST(SweepCommandLine, Refusals) {
        "--map-out", "m.png"},
       {"--topology", "buck", "--vin", "7:20", "--ta", "0:50", "--vout", "5", "--iout", "1",
        "--save", "X"},
+      // One part set twice: the second list would take the first one's place.
+      {"--topology", "buck", "--vin", "7:20", "--ta", "0:50", "--vout", "5", "--iout", "1", "--set",
+       "Cout=100u,220u", "--set", "Cout=330u,470u"},
   };
   for (const auto& args : cases) {
     SweepCommand c;
