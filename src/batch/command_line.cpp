@@ -102,13 +102,21 @@ class Parser {
   char copper_weight_ = 0;
 };
 
+constexpr double kSmallestNumber = 1e-15, kLargestNumber = 1e15;
+
 bool Parser::values_of(const std::string& option, const std::string& text, bool range,
                        std::vector<std::string>& out) {
   auto number = [&](const std::string& t) {
-    if (is_number_text(t)) return true;
-    return fail(option, in_quotes(t) +
-                            " is not a number (digits with an optional engineering prefix, "
-                            "e.g. 4.7u, 10k, 2.2m)");
+    if (!is_number_text(t))
+      return fail(option, in_quotes(t) +
+                              " is not a number (digits with an optional engineering prefix, "
+                              "e.g. 4.7u, 10k, 2.2m)");
+    // Beyond what a part or a supply can be, a number only carries the
+    // design past every number (an inductance of infinity henries).
+    const double x = std::fabs(number_value(t));
+    if (x != 0 && !(x >= kSmallestNumber && x <= kLargestNumber))
+      return fail(option, in_quotes(t) + " is out of range (0, or 1e-15 to 1e15 in size)");
+    return true;
   };
   out.clear();
   if (text.empty()) return fail(option, "needs a value");
