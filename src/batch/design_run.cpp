@@ -137,14 +137,33 @@ DesignRun run_design(const DesignRequest& r, CatalogueFiles* kept) {
   }
   auto work = std::make_unique<DesignWork>(parts, r.high_voltage);
   auto path = find_named_file(".", r.recall, ".SAV");
-  std::unique_ptr<LineReader> f = path ? LineReader::open(path->string()) : nullptr;
-  if (!f) {
+  std::string contents;
+  FileRead read = path ? read_regular_file(path->string(), contents) : FileRead::Missing;
+  // The name is there but as something else than a file.
+  std::error_code ec;
+  if (!path && std::filesystem::exists(r.recall + ".SAV", ec)) read = FileRead::NotRegular;
+  if (read != FileRead::Ok) {
     run.made.work = std::move(work);
     run.outcome = DesignRun::Outcome::BadInput;
     run.bad_option = "--recall";
-    run.reasons.push_back("there is no design file " + r.recall + ".SAV here");
+    const std::string name = path ? path->filename().string() : r.recall + ".SAV";
+    switch (read) {
+      case FileRead::NotRegular:
+        run.reasons.push_back(name + " is not a design file but a directory, a FIFO or a device");
+        break;
+      case FileRead::TooLarge:
+        run.reasons.push_back(name + " is larger than a design file can be (16 MB)");
+        break;
+      case FileRead::Unreadable:
+        run.reasons.push_back(name + " cannot be read (no permission to read it?)");
+        break;
+      default:
+        run.reasons.push_back("there is no design file " + r.recall + ".SAV here");
+        break;
+    }
     return run;
   }
+  auto f = std::make_unique<LineReader>(path->string(), std::move(contents));
   RecalledDesign rd = read_design(*f, work->engineer(), work->catalogue());
   if (rd.outcome != RecalledDesign::Outcome::Recalled) run.made.work = std::move(work);
   switch (rd.outcome) {
