@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 dir=${AV_FUZZ_BUILD:-build-fuzz}
 targets=(${AV_FUZZ_TARGETS:-numbers typed_numbers key_script design_file catalogue document_viewer
-         round_trip})
+         round_trip command_line})
 
 scripts/install-deps.sh
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAV_FUZZ=ON \
