@@ -380,6 +380,16 @@ std::vector<BatchCase> batch_cases() {
     cases.push_back({"sweep", {"write", "rows.csv", "ENOSPC", nth}, sweep, rows, {"rows.csv"}});
   cases.push_back({"sweep", {"write", "rows.csv", "ENOSPC", 2, 0}, sweep, rows, {"rows.csv"}});
   cases.push_back({"sweep", {"close", "rows.csv"}, sweep, rows, {"rows.csv"}});
+  // The sweep's map as an SVG file: its writes and its close.
+  const std::string mapped =
+      "sweep --topology buck --vinmin 7 --vinmax 12:14:1 --ta 0:50 --vout 5 --iout 1,2 "
+      "--map-out map.svg";
+  for (const std::string call : {"write", "close"})
+    cases.push_back({"map",
+                     {call, "map.svg", "EIO"},
+                     mapped,
+                     "ampervale sweep: the map could not be written to map.svg",
+                     {"map.svg"}});
   return cases;
 }
 

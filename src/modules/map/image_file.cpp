@@ -3,6 +3,10 @@
 #include <cairo-svg.h>
 #include <fontconfig/fontconfig.h>
 
+#include <cstdio>
+
+#include "modules/common/file_stream.h"
+
 namespace av::batch {
 
 namespace {
@@ -21,11 +25,19 @@ bool write_image_file(const std::string& path, double width, double height,
                       std::string& error) {
   const std::string ext = lower_ending(path);
   cairo_surface_t* surface = nullptr;
+  // An SVG goes into a file of the module's own (file_stream.h), whose close
+  // is looked at.
+  std::FILE* file = nullptr;
   if (ext == ".png") {
     surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width),
                                          static_cast<int>(height));
   } else if (ext == ".svg") {
-    surface = cairo_svg_surface_create(path.c_str(), width, height);
+    file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+      error = cairo_status_to_string(CAIRO_STATUS_WRITE_ERROR);
+      return false;
+    }
+    surface = cairo_svg_surface_create_for_stream(write_to_file, file, width, height);
   } else {
     error = wrong_ending;
     return false;
@@ -41,6 +53,8 @@ bool write_image_file(const std::string& path, double width, double height,
     status = cairo_surface_status(surface);
   }
   cairo_surface_destroy(surface);
+  if (file && std::fclose(file) != 0 && status == CAIRO_STATUS_SUCCESS)
+    status = CAIRO_STATUS_WRITE_ERROR;
   // A run writes one picture: the font caches that the labels filled are
   // given back now rather than left to the end of the program.
   cairo_debug_reset_static_data();

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "modules/common/cairo_picture.h"
+#include "modules/common/file_stream.h"
 
 namespace av {
 
@@ -42,12 +43,6 @@ bool finish(cairo_surface_t* surface, std::string& error) {
   return true;
 }
 
-cairo_status_t write_to_file(void* file, const unsigned char* data, unsigned int length) {
-  return std::fwrite(data, 1, length, static_cast<std::FILE*>(file)) == length
-             ? CAIRO_STATUS_SUCCESS
-             : CAIRO_STATUS_WRITE_ERROR;
-}
-
 }  // namespace
 
 bool write_cairo_file(const std::string& path, const Drawing& drawing, std::string& error) {
@@ -66,9 +61,7 @@ bool write_cairo_file(const std::string& path, const Drawing& drawing, std::stri
     return true;
   }
   if (ending == ".svg" || ending == ".pdf") {
-    // The file is ours to open and close: cairo's own file streams do not
-    // look at what closing the file returns, and a full disk or a lost
-    // network share may show only there.
+    // The file is ours to open and close (file_stream.h).
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
       error = cairo_status_to_string(CAIRO_STATUS_WRITE_ERROR);
