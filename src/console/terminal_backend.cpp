@@ -242,6 +242,10 @@ bool TerminalBackend::begin(bool colour_wanted, std::string& error) {
   for (int sig : kQuitSignals) install(sig, on_quit_signal);
 
   const char* term = std::getenv("TERM");
+  // The size is the terminal's own: COLUMNS and LINES left in the
+  // environment by another window would lay the screen out for a size it
+  // does not have (and keep saying it is too small).
+  use_tioctl(TRUE);
   term_ = newterm(nullptr, stdout, stdin);
   if (term_ == nullptr) {
     error = term && *term ? std::string("cannot use the terminal type '") + term + "'"

@@ -318,6 +318,20 @@ TEST(Terminal, AsciiFramesOutsideAUtf8Locale) {
   EXPECT_TRUE(left_by_esc(pane));
 }
 
+// A size left in the environment (COLUMNS and LINES of another window) is
+// not the terminal's: the program takes the terminal's own.
+TEST(Terminal, AStaleSizeInTheEnvironmentIsNotTheTerminals) {
+  NEED_TMUX();
+  WorkDir dir;
+  Pane pane(dir, 80, 25);
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(at_topology_question(pane, "clear; " + program_line("COLUMNS=40 LINES=10")))
+      << pane.screen();
+  EXPECT_EQ(pane.screen().find("please enlarge it"), std::string::npos) << pane.screen();
+  EXPECT_EQ(pane.row(3), kHelpLine);
+  EXPECT_TRUE(left_by_esc(pane));
+}
+
 TEST(Terminal, ColourSchemeFollowsTheTerminalAndNoColor) {
   NEED_TMUX();
   // The message line is black (0) on light grey (7), the help screen white
