@@ -13,6 +13,9 @@ namespace {
 
 // The numbers of a control sequence ESC [ <lead> a ; b ... <final> that
 // starts at `at`, or nothing when none starts there.
+// A cell of a terminal is at most this many pixels high or wide.
+constexpr int kMaxCellPixels = 200;
+
 std::optional<std::vector<int>> csi_numbers(std::string_view s, std::size_t at,
                                             std::string_view lead, char final) {
   std::string_view rest = s.substr(at);
@@ -23,6 +26,9 @@ std::optional<std::vector<int>> csi_numbers(std::string_view s, std::size_t at,
   bool digits = false;
   for (char c : rest) {
     if (c >= '0' && c <= '9') {
+      // No answer of a terminal holds a number of more than five digits;
+      // a longer one is no answer (and would run past an int).
+      if (n > 99999) return {};
       n = n * 10 + (c - '0');
       digits = true;
     } else if (c == ';' || c == final) {
@@ -68,8 +74,12 @@ TerminalAnswers parse_answers(std::string_view replies, int columns, int rows) {
       // The first number is the terminal's class, the rest its attributes.
       a.sixel = std::find(attributes->begin() + 1, attributes->end(), 4) != attributes->end();
     } else if (auto size = csi_numbers(replies, at, "", 't'); size && size->size() == 3) {
-      if ((*size)[0] == 6) a.cell_height = (*size)[1], a.cell_width = (*size)[2];
-      if ((*size)[0] == 4) area_height = (*size)[1], area_width = (*size)[2];
+      // Sizes no screen has are taken as none told: a picture made for them
+      // would take gigabytes.
+      const int h = (*size)[1], w = (*size)[2];
+      if ((*size)[0] == 6 && h <= kMaxCellPixels && w <= kMaxCellPixels)
+        a.cell_height = h, a.cell_width = w;
+      if ((*size)[0] == 4) area_height = h, area_width = w;
     } else if (replies.substr(at, 3) == "\x1b_G") {
       // ESC _ G i=31 ; OK ESC \  (an error names itself instead of OK).
       const std::size_t end = replies.find("\x1b\\", at);
@@ -83,6 +93,8 @@ TerminalAnswers parse_answers(std::string_view replies, int columns, int rows) {
       columns > 0 && rows > 0) {
     a.cell_width = area_width / columns;
     a.cell_height = area_height / rows;
+    if (a.cell_width > kMaxCellPixels || a.cell_height > kMaxCellPixels)
+      a.cell_width = a.cell_height = 0;
   }
   return a;
 }

@@ -36,6 +36,11 @@ TEST(TerminalAnswers, AreReadFromWhatTheTerminalSaid) {
       {"", false, false, false, 0, 0},
       {"\x1b_Gi=31;OK\x1b\\\x1b[?62;4", false, false, true, 0, 0},
       {"garbage c", false, false, false, 0, 0},
+      // Numbers no terminal has: a cell size beyond any int, cells of 400 x
+      // 760 pixels, a text area of a million pixels; each is no size told.
+      {"\x1b[6;99999999999999999999;9t\x1b[?62;c", true, false, false, 0, 0},
+      {"\x1b[6;760;400t\x1b[?62;c", true, false, false, 0, 0},
+      {"\x1b[4;99999;99999t\x1b[?62;c", true, false, false, 0, 0},
   };
   for (const Case& c : cases) {
     const TerminalAnswers a = parse_answers(c.replies, 80, 24);
