@@ -7,10 +7,30 @@
 
 namespace av {
 
+// What keeps the file at `path` from being loaded as a module, found
+// without loading it and without opening anything but a regular file (a
+// FIFO would block): empty when it is a regular file holding a 64-bit
+// little-endian ELF shared object for this machine whose load segments
+// all lie within the file; else "not found", "not a regular file", "not a
+// shared library", "not for this machine", "cut short" (the dynamic loader
+// maps the segments as they stand, and a page past the file's end kills
+// the program at its first touch) or the system's reason it cannot be read.
+std::string module_file_fault(const std::string& path);
+
+// The shared library `path` opened by the dynamic loader once
+// module_file_fault finds nothing wrong with it; nullptr with the reason in
+// the dynamic loader's form, "PATH: <reason>" (its own reason, or the
+// check's).
+void* open_module(const std::string& path, std::string& error);
+
+// `error` of open_module without the path it starts with, for messages that
+// name the file themselves or have no room for it.
+std::string without_path(const std::string& path, const std::string& error);
+
 // The symbol `entry` of the module `file`, from the first of its places
 // that exists: a broken module is reported rather than passed over for an
 // older one elsewhere. nullptr with the reason ("FILE not found", "FILE:
-// <the loader's reason>", "FILE: <no_entry>").
+// <open_module's reason>", "FILE: <no_entry>").
 void* find_module_entry(const char* file, const char* relative_libdir, const char* entry,
                         const char* no_entry, std::string& error);
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/module_loader.h"
+
 namespace av {
 
 std::vector<std::string> picture_module_places(const std::string& relative_libdir) {
@@ -27,12 +29,11 @@ const PictureModule* PictureModules::get(std::string& error) {
       // The first module found is the one: a broken one is reported rather
       // than passed over for an older one elsewhere.
       const std::string name = "picture module: ";
-      void* handle = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+      std::string why;
+      void* handle = open_module(place, why);
       if (!handle) {
-        std::string why = ::dlerror();
         // The reason without the path, which the message line has no room for.
-        if (why.rfind(place + ": ", 0) == 0) why.erase(0, place.size() + 2);
-        error_ = name + why;
+        error_ = name + without_path(place, why);
         break;
       }
       auto entry = reinterpret_cast<PictureModuleEntry>(::dlsym(handle, kPictureModuleEntry));

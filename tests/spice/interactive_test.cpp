@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "e2e/broken_modules.h"
 #include "e2e/run_program.h"
 
 namespace av::test {
@@ -154,6 +155,32 @@ TEST(InteractiveSpice, AMissingSimulatorIsSaidSoAndTheDesignGoesOn) {
       << screen;
   // The same design saved, byte for byte.
   EXPECT_EQ(slurp(dir.path / "KEEP.SAV"), saved);
+}
+
+// AMPERVALE_NGSPICE_LIB naming a file that is there but cannot be loaded:
+// the box says why, without a crash or a hang, and the design goes on.
+TEST(InteractiveSpice, ABrokenSimulatorIsSaidSoAndTheDesignGoesOn) {
+  WorkDir plain_dir;
+  const RunResult plain = run_program(plain_dir.path, buck_keys(""));
+  ASSERT_EQ(plain.exit_code, 0) << plain.err;
+  const std::string saved = slurp(plain_dir.path / "KEEP.SAV");
+  const fs::path real = fs::path(AV_BINARY).parent_path() / "ampervale-map.so";
+  for (const BrokenModule& broken : kBrokenModules) {
+    SCOPED_TRACE(broken.kind);
+    WorkDir dir;
+    const fs::path library = dir.path / "libngspice.so.0";
+    lay_broken_module(broken, real, library);
+    const RunResult r = run_bounded(
+        dir.path, "env AMPERVALE_NGSPICE_LIB='" + library.string() + "' '" AV_BINARY "' --simulate",
+        buck_keys("<Space>"));
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string screen = simulation_screen(r);
+    EXPECT_NE(screen.find(std::string("Simulation: ngspice's library cannot be loaded (") +
+                          broken.reason + ")"),
+              std::string::npos)
+        << screen;
+    EXPECT_EQ(slurp(dir.path / "KEEP.SAV"), saved);
+  }
 }
 
 }  // namespace

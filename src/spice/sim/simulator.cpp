@@ -9,10 +9,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "base/module_loader.h"
 #include "converters/family.h"
 #include "converters/registry.h"
 
@@ -72,7 +75,21 @@ bool load(Library& lib, const std::string& path) {
   if (lib.loaded) return true;
   lib.path = path;
   lib.error.clear();
-  void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // A bare name is the dynamic loader's to look for along its search path;
+  // a file named by its path is checked before it is loaded, and one that
+  // is there but cannot be loaded is said so, with the reason.
+  void* h = nullptr;
+  std::error_code ec;
+  if (path.find('/') == std::string::npos) {
+    h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  } else if (std::filesystem::exists(path, ec)) {
+    std::string why;
+    h = open_module(path, why);
+    if (!h) {
+      lib.error = "ngspice's library cannot be loaded (" + without_path(path, why) + "): " + path;
+      return false;
+    }
+  }
   if (!h) {
     lib.error = "ngspice is not installed (" + path + " not found)";
     return false;
