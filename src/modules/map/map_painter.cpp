@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "batch/feasibility_map.h"
@@ -57,6 +58,54 @@ void cross(cairo_t* cr, double x, double y, double w, double h) {
   cairo_stroke(cr);
 }
 
+// The cells as one image, a pixel each, drawn over the plot area of
+// `pw` x `ph` units; true when a cell is refused.
+bool paint_cell_image(cairo_t* cr, const FeasibilityMap& m, std::size_t nx, std::size_t ny,
+                      double pw, double ph) {
+  // A few pixels a cell where the axis has room for them, so that a viewer
+  // that smooths a stretched image blurs only the cells' edges.
+  const std::size_t kx = std::clamp<std::size_t>(2048 / nx, 1, 8);
+  const std::size_t ky = std::clamp<std::size_t>(2048 / ny, 1, 8);
+  cairo_surface_t* image = cairo_image_surface_create(
+      CAIRO_FORMAT_ARGB32, static_cast<int>(nx * kx), static_cast<int>(ny * ky));
+  if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(image);
+    return false;
+  }
+  cairo_surface_flush(image);
+  unsigned char* data = cairo_image_surface_get_data(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  auto byte = [](double v) { return static_cast<std::uint32_t>(std::lround(v * 255)); };
+  bool any_refused = false;
+  for (std::size_t y = 0; y < ny; ++y) {
+    for (std::size_t x = 0; x < nx; ++x) {
+      const std::size_t i = y * nx + x;
+      const int c = i < m.cells.size() ? m.cells[i] : FeasibilityMap::kEmpty;
+      std::uint32_t pixel = 0;  // an empty cell is transparent: the white behind shows
+      if (c != FeasibilityMap::kEmpty) {
+        if (c == FeasibilityMap::kRefused) any_refused = true;
+        const Rgb rgb = c >= 0 ? chip_colour(c) : kRefused;
+        pixel = 0xff000000u | byte(rgb.r) << 16 | byte(rgb.g) << 8 | byte(rgb.b);
+      }
+      for (std::size_t dy = 0; dy < ky; ++dy) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(stride) *
+                                                                ((ny - 1 - y) * ky + dy));
+        std::fill(row + x * kx, row + (x + 1) * kx, pixel);
+      }
+    }
+  }
+  cairo_surface_mark_dirty(image);
+  cairo_save(cr);
+  cairo_translate(cr, kLeft, kTop);
+  cairo_scale(cr, pw / static_cast<double>(nx * kx), ph / static_cast<double>(ny * ky));
+  cairo_set_source_surface(cr, image, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(image);
+  return any_refused;
+}
+
 // Every k-th label so that neighbours do not run into each other.
 std::size_t label_step(cairo_t* cr, const std::vector<std::string>& labels, double room,
                        bool horizontal) {
@@ -86,9 +135,14 @@ void paint(cairo_t* cr, const FeasibilityMap& m) {
   cairo_set_font_size(cr, 18);
   text_at(cr, m.title, kLeft + pw / 2, kTop / 2, 0.5, 0.5);
 
-  // The cells, the first y value at the foot.
+  // The cells, the first y value at the foot. Cells smaller than a unit of
+  // the picture go into an SVG as one image of a pixel per cell instead of
+  // a rectangle each: a map of millions of points stays a few megabytes.
   bool any_refused = false;
-  for (std::size_t y = 0; y < ny; ++y) {
+  const bool as_image =
+      cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_SVG && (cw < 1 || ch < 1);
+  if (as_image) any_refused = paint_cell_image(cr, m, nx, ny, pw, ph);
+  for (std::size_t y = 0; y < (as_image ? 0 : ny); ++y) {
     for (std::size_t x = 0; x < nx; ++x) {
       const std::size_t i = y * nx + x;
       const int c = i < m.cells.size() ? m.cells[i] : FeasibilityMap::kEmpty;
