@@ -180,6 +180,19 @@ int decode_after_escape(Next next, int& leftover) {
     leftover = first;  // ESC twice
     return key::Esc;
   }
+  if (first == '_' || first == 'P' || first == ']') {
+    // A string of the terminal's own (a graphics protocol's reply, a device
+    // control or operating system string), up to its terminator ESC \ or
+    // BEL: an answer that came late, no key. Alt with one of these keys
+    // ends at once, as nothing follows it.
+    int before = 0;
+    for (int i = 0; i < 4096; ++i) {
+      const int c = next();
+      if (c < 0 || c == 7 || (before == 27 && c == '\\')) return 0;
+      before = c;
+    }
+    return 0;
+  }
   if (first != '[' && first != 'O') {
     // A key hard on the heels of ESC is Alt with that key. It means nothing
     // here, and taken apart it would answer the exit question at once.
@@ -193,8 +206,10 @@ int decode_after_escape(Next next, int& leftover) {
     return escape_sequence_key(tail);
   }
   // CSI: parameter and intermediate bytes, then one final byte; the Linux
-  // console's function keys are "[[" and one letter.
-  for (int i = 0; i < 16; ++i) {
+  // console's function keys are "[[" and one letter. A terminal's answer
+  // (its attributes, its sizes) may be long; it is read to its end and is no
+  // key.
+  for (int i = 0; i < 64; ++i) {
     const int c = next();
     if (c < 0) return 0;
     tail += static_cast<char>(c);

@@ -621,5 +621,24 @@ TEST(Terminal, GraphicsGivenByNameCloseOnAKeyAndLeaveTheScreenClean) {
   }
 }
 
+// A terminal's answer that comes late (after the program stopped waiting
+// for it) is no key: the picture stays until a key is pressed.
+TEST(Terminal, ALateTerminalAnswerDoesNotCloseThePicture) {
+  NEED_TMUX();
+  WorkDir dir;
+  Pane pane(dir, 80, 25);
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(at_schematic(pane, "--graphics kitty"));
+  ASSERT_TRUE(pane.wait_for_row(25, centred_prompt(80))) << pane.screen();
+  // The graphics protocol's OK, and device attributes longer than most.
+  pane.tmux("send-keys -t t -H 1b 5f 47 69 3d 33 31 3b 4f 4b 1b 5c");
+  pane.tmux(
+      "send-keys -t t -H 1b 5b 3f 36 33 3b 31 3b 32 3b 34 3b 36 3b 39 3b 31 35 3b 31 36 3b "
+      "31 37 3b 31 38 3b 32 31 3b 32 32 63");
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(pane.row(25), centred_prompt(80)) << pane.screen();
+  expect_picture_closes(pane);
+}
+
 }  // namespace
 }  // namespace av::test
