@@ -154,14 +154,13 @@ int sweep_command(const std::vector<std::string>& args) {
     std::fputs(sweep_usage().c_str(), stdout);
     return 0;
   }
-  std::FILE* out = stdout;
-  if (!command.out.empty()) {
-    out = std::fopen(command.out.c_str(), "wb");
-    if (!out) {
-      std::fprintf(stderr, "ampervale sweep: cannot write %s\n", command.out.c_str());
-      return 1;
-    }
+  // The rows reach FILE whole when the sweep is complete, or not at all.
+  SweepOutput output;
+  if (!output.open(command.out)) {
+    std::fprintf(stderr, "ampervale sweep: cannot write %s\n", command.out.c_str());
+    return 1;
   }
+  std::FILE* out = output.stream();
   const int jobs = command.jobs > 0
                        ? command.jobs
                        : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -197,13 +196,9 @@ int sweep_command(const std::vector<std::string>& args) {
       [&](const SweepProgress& p) {
         if (bar) draw_progress(p, p.done == p.total && p.seconds > 0);
       });
-  // Any write that failed, the header's among them, left the stream's error set.
-  if (std::ferror(out)) write_failed = true;
-  if (out != stdout) {
-    if (std::fclose(out) != 0) write_failed = true;
-  } else if (std::fflush(out) != 0) {
-    write_failed = true;
-  }
+  // Any write that failed, the header's among them, left the stream's error
+  // set; the rows of a file that failed are not put in place.
+  if (!output.finish()) write_failed = true;
   if (write_failed) {
     std::fprintf(stderr, "ampervale sweep: the rows could not all be written\n");
     return 1;

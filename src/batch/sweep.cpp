@@ -1,11 +1,16 @@
 #include "batch/sweep.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -334,6 +339,119 @@ void run_sweep(const SweepCommand& command, int jobs,
   }
   for (std::thread& t : threads) t.join();
   if (progress) progress({done, total, seconds()});
+}
+
+namespace {
+
+// The new file of a sweep's rows while they are written, for the handler of
+// the signals that end a sweep: it removes the file and its folder, puts the
+// signal's previous action back and raises the signal again, which ends the
+// program (or reaches the previous handler) once the handler returns.
+constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
+
+struct UnfinishedRows {
+  char file[PATH_MAX];
+  char folder[PATH_MAX];
+  struct sigaction previous[kEndingSignals.size()];
+  bool handled[kEndingSignals.size()];
+};
+UnfinishedRows g_unfinished;
+volatile std::sig_atomic_t g_rows_unfinished = 0;
+
+void remove_unfinished_rows(int sig) {
+  if (g_rows_unfinished) {
+    ::unlink(g_unfinished.file);
+    ::rmdir(g_unfinished.folder);
+  }
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
+    if (kEndingSignals[i] == sig) ::sigaction(sig, &g_unfinished.previous[i], nullptr);
+  ::raise(sig);
+}
+
+sigset_t ending_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kEndingSignals) sigaddset(&set, sig);
+  return set;
+}
+
+bool copy_path(const std::string& path, char (&to)[PATH_MAX]) {
+  if (path.size() >= sizeof to) return false;
+  std::memcpy(to, path.c_str(), path.size() + 1);
+  return true;
+}
+
+}  // namespace
+
+SweepOutput::~SweepOutput() {
+  file_.discard();
+  unguard();
+}
+
+bool SweepOutput::open(const std::string& path) {
+  if (path.empty()) {
+    stream_ = stdout;
+    return true;
+  }
+  to_file_ = true;
+  // The signals wait while the file is made and its names handed to the
+  // handler, so that none of them can come between the two.
+  const sigset_t ending = ending_signals();
+  sigset_t previous_mask;
+  pthread_sigmask(SIG_BLOCK, &ending, &previous_mask);
+  int error = 0;
+  bool ok = file_.begin(path, error) && (stream_ = file_.stream()) != nullptr;
+  if (ok && !file_.new_file().empty()) {
+    ok = copy_path(file_.new_file(), g_unfinished.file) &&
+         copy_path(file_.new_folder(), g_unfinished.folder);
+    if (ok) {
+      g_rows_unfinished = 1;
+      guarded_ = true;
+      for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+        struct sigaction now {};
+        now.sa_handler = remove_unfinished_rows;
+        now.sa_mask = ending;
+        now.sa_flags = SA_RESTART;
+        // A signal the program was started to ignore stays ignored.
+        g_unfinished.handled[i] =
+            ::sigaction(kEndingSignals[i], nullptr, &g_unfinished.previous[i]) == 0 &&
+            g_unfinished.previous[i].sa_handler != SIG_IGN &&
+            ::sigaction(kEndingSignals[i], &now, nullptr) == 0;
+      }
+    }
+  }
+  if (!ok) {
+    file_.discard();
+    stream_ = nullptr;
+  }
+  pthread_sigmask(SIG_SETMASK, &previous_mask, nullptr);
+  return ok;
+}
+
+bool SweepOutput::finish() {
+  bool ok;
+  if (!to_file_) {
+    // Any write that failed left the stream's error set.
+    ok = std::fflush(stream_) == 0 && !std::ferror(stream_);
+  } else {
+    int error = 0;
+    ok = file_.commit(error);
+  }
+  stream_ = nullptr;
+  unguard();
+  return ok;
+}
+
+void SweepOutput::unguard() {
+  if (!guarded_) return;
+  const sigset_t ending = ending_signals();
+  sigset_t previous_mask;
+  pthread_sigmask(SIG_BLOCK, &ending, &previous_mask);
+  g_rows_unfinished = 0;
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
+    if (g_unfinished.handled[i]) ::sigaction(kEndingSignals[i], &g_unfinished.previous[i], nullptr);
+  guarded_ = false;
+  pthread_sigmask(SIG_SETMASK, &previous_mask, nullptr);
 }
 
 }  // namespace av::batch

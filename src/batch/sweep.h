@@ -8,6 +8,7 @@
 
 #include "batch/command_line.h"
 #include "batch/design_run.h"
+#include "files/file_names.h"
 
 namespace av::batch {
 
@@ -54,5 +55,33 @@ void run_sweep(const SweepCommand& command, int jobs,
                const std::function<void(std::size_t index, const std::string& line,
                                         const PointOutcome& outcome)>& row,
                const std::function<void(const SweepProgress&)>& progress);
+
+// Where the rows of a sweep go: standard output, or FILE through a
+// FileReplacement (files/file_names.h), moved into place when the rows are
+// complete, so that an older FILE stays as it was until then and of two
+// sweeps writing one FILE at once the last to finish leaves its rows whole.
+// While the rows go into their new file, SIGINT, SIGTERM and SIGHUP (where
+// they are not ignored) remove it and then end the program as they would
+// have: a stopped sweep leaves no partial file.
+class SweepOutput {
+ public:
+  SweepOutput() = default;
+  ~SweepOutput();
+  SweepOutput(const SweepOutput&) = delete;
+  SweepOutput& operator=(const SweepOutput&) = delete;
+
+  // Standard output for an empty path; false when FILE cannot be written.
+  bool open(const std::string& path);
+  std::FILE* stream() const { return stream_; }
+  // Every row handed over: true when all of them reached their place.
+  bool finish();
+
+ private:
+  void unguard();
+
+  FileReplacement file_;
+  std::FILE* stream_ = nullptr;
+  bool to_file_ = false, guarded_ = false;
+};
 
 }  // namespace av::batch
