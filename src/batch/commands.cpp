@@ -1,3 +1,4 @@
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -108,23 +109,10 @@ int design_command(const std::vector<std::string>& args, const char* version) {
 
 // The progress bar on standard error: a line drawn over itself.
 void draw_progress(const SweepProgress& p, bool final) {
-  const double share = p.total ? static_cast<double>(p.done) / static_cast<double>(p.total) : 1;
-  constexpr int width = 30;
-  const int filled = static_cast<int>(share * width);
-  std::string bar(static_cast<std::size_t>(filled), '#');
-  bar.append(static_cast<std::size_t>(width - filled), '.');
-  const double rate = p.seconds > 0 ? static_cast<double>(p.done) / p.seconds : 0;
-  char tail[96];
-  if (final) {
-    std::snprintf(tail, sizeof tail, "%.1f s, %.0f designs/s", p.seconds, rate);
-  } else if (rate > 0) {
-    std::snprintf(tail, sizeof tail, "%.0f designs/s, %.0f s left", rate,
-                  static_cast<double>(p.total - p.done) / rate);
-  } else {
-    tail[0] = '\0';
-  }
-  std::fprintf(stderr, "\r%3d%% [%s] %zu/%zu  %s\033[K", static_cast<int>(share * 100), bar.c_str(),
-               p.done, p.total, tail);
+  winsize ws{};
+  const int columns =
+      ::ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 ? ws.ws_col : 80;
+  std::fprintf(stderr, "\r%s\033[K", progress_line(p, final, columns).c_str());
   if (final) std::fputc('\n', stderr);
   std::fflush(stderr);
 }

@@ -257,7 +257,10 @@ void run_sweep(const SweepCommand& command, int jobs,
   const std::size_t total = sweep_size(command);
   const SweepColumns columns = sweep_columns(command);
   CatalogueFiles files{DataPath()};
-  if (jobs < 1) jobs = 1;
+  // More threads than a few a processor only wait for their turn (and each
+  // holds rows ahead of the writer).
+  const int most = 4 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  jobs = std::clamp(jobs, 1, most);
 
   // Points are designed in chunks; a ring of chunk slots keeps the rows of
   // chunks finished ahead of the one being written, so memory stays small
@@ -272,7 +275,11 @@ void run_sweep(const SweepCommand& command, int jobs,
   };
   std::vector<Slot> slots(ring);
   std::mutex mutex;
-  std::condition_variable slot_ready, slot_free;
+  // The writer waits for the next chunk; a worker for its chunk's slot to be
+  // written out, on that slot's own condition, so that a slot written wakes
+  // the one worker whose turn it is rather than all of them.
+  std::condition_variable slot_ready;
+  std::vector<std::condition_variable> slot_free(ring);
   std::size_t written = 0;  // chunks handed on
   std::atomic<std::size_t> next{0};
 
@@ -283,7 +290,7 @@ void run_sweep(const SweepCommand& command, int jobs,
       if (c >= chunks) return;
       {
         std::unique_lock<std::mutex> lock(mutex);
-        slot_free.wait(lock, [&] { return c < written + ring; });
+        slot_free[c % ring].wait(lock, [&] { return c < written + ring; });
       }
       Slot s;
       const std::size_t end = std::min(total, (c + 1) * chunk);
@@ -301,7 +308,7 @@ void run_sweep(const SweepCommand& command, int jobs,
         std::lock_guard<std::mutex> lock(mutex);
         slots[c % ring] = std::move(s);
       }
-      slot_ready.notify_all();
+      slot_ready.notify_one();
     }
   };
 
@@ -316,18 +323,20 @@ void run_sweep(const SweepCommand& command, int jobs,
   if (progress) progress({0, total, 0});
   while (written < chunks) {
     Slot s;
+    std::size_t freed = 0;
     {
       std::unique_lock<std::mutex> lock(mutex);
       slot_ready.wait_for(lock, std::chrono::milliseconds(100),
                           [&] { return slots[written % ring].ready; });
       if (slots[written % ring].ready) {
-        s = std::move(slots[written % ring]);
-        slots[written % ring] = Slot{};
+        freed = written % ring;
+        s = std::move(slots[freed]);
+        slots[freed] = Slot{};
         ++written;
       }
     }
     if (s.ready) {
-      slot_free.notify_all();
+      slot_free[freed].notify_all();
       for (std::size_t k = 0; k < s.lines.size(); ++k) row(done + k, s.lines[k], s.outcomes[k]);
       done += s.lines.size();
     }
@@ -452,6 +461,45 @@ void SweepOutput::unguard() {
     if (g_unfinished.handled[i]) ::sigaction(kEndingSignals[i], &g_unfinished.previous[i], nullptr);
   guarded_ = false;
   pthread_sigmask(SIG_SETMASK, &previous_mask, nullptr);
+}
+
+std::string progress_line(const SweepProgress& p, bool final, int columns) {
+  const double share = p.total ? static_cast<double>(p.done) / static_cast<double>(p.total) : 1;
+  const double rate = p.seconds > 0 ? static_cast<double>(p.done) / p.seconds : 0;
+  char text[96];
+  std::string tail;
+  if (final) {
+    std::snprintf(text, sizeof text, "%.1f s, %.0f designs/s", p.seconds, rate);
+    tail = text;
+  } else if (rate > 0) {
+    std::snprintf(text, sizeof text, "%.0f designs/s, %.0f s left", rate,
+                  static_cast<double>(p.total - p.done) / rate);
+    tail = text;
+  }
+  std::snprintf(text, sizeof text, "%3d%% [", static_cast<int>(share * 100));
+  const std::string head = text;
+  std::snprintf(text, sizeof text, "] %zu/%zu", p.done, p.total);
+  const std::string counts = text;
+  // The line stays within the terminal's width (the last column left free,
+  // so that it never wraps): the bar narrows from 30 to 10, then the tail
+  // goes, then the bar.
+  const int room = std::max(columns - 1, 0);
+  auto length = [&](int bar, bool with_tail) {
+    return static_cast<int>(head.size() + counts.size()) + bar +
+           (with_tail && !tail.empty() ? 2 + static_cast<int>(tail.size()) : 0);
+  };
+  bool with_tail = true;
+  int bar = std::clamp(room - length(0, true), 10, 30);
+  if (length(bar, true) > room) {
+    with_tail = false;
+    bar = std::clamp(room - length(0, false), 0, 30);
+  }
+  const int filled = static_cast<int>(share * bar);
+  std::string line = head + std::string(static_cast<std::size_t>(filled), '#') +
+                     std::string(static_cast<std::size_t>(bar - filled), '.') + counts;
+  if (with_tail && !tail.empty()) line += "  " + tail;
+  if (static_cast<int>(line.size()) > room) line.resize(static_cast<std::size_t>(room));
+  return line;
 }
 
 }  // namespace av::batch

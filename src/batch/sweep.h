@@ -84,4 +84,9 @@ class SweepOutput {
   bool to_file_ = false, guarded_ = false;
 };
 
+// The progress bar's line for a terminal `columns` wide: the share done,
+// the bar, the points done and in all, and the rate and the time left (at
+// the end the time taken), fitted into the width less its last column.
+std::string progress_line(const SweepProgress& p, bool final, int columns);
+
 }  // namespace av::batch
