@@ -567,8 +567,18 @@ int TerminalBackend::read_key(const TextScreen& screen) {
       }
     }
     if (resize_pending_) present(screen);
-    // Keys typed while the screen cannot be seen whole are not taken.
+    // Keys typed while the screen cannot be seen whole are not taken, but
+    // for ESC and the Y or N after it: the way out stays open.
     if (k > 0 && !too_small()) return k;
+    if (k == key::Esc) {
+      esc_while_small_ = true;
+      return k;
+    }
+    const int upper = key::upper(k);
+    if (esc_while_small_ && (upper == 'Y' || upper == 'N')) {
+      esc_while_small_ = false;
+      return k;
+    }
   }
 }
 

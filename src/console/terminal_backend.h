@@ -87,6 +87,8 @@ class TerminalBackend : public Backend {
   bool ended_ = false;
   bool resize_pending_ = false;
   bool showed_notice_ = false;
+  // ESC was taken while the terminal is too small: its Y or N is taken too.
+  bool esc_while_small_ = false;
   std::deque<int> pending_;  // keys read ahead (key_waiting, Alt+key)
   termios program_tty_{};    // the tty modes curses set up
   bool have_program_tty_ = false;

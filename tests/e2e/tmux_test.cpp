@@ -419,6 +419,24 @@ TEST(Terminal, ResizeRedrawsAndTooNarrowSaysSo) {
   EXPECT_TRUE(left_by_esc(pane));
 }
 
+// While the terminal is too small the keys are not taken, but ESC and its
+// Y still end the program.
+TEST(Terminal, EscStillEndsTheProgramWhileTheTerminalIsTooSmall) {
+  NEED_TMUX();
+  WorkDir dir;
+  Pane pane(dir, 80, 25);
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(at_topology_question(pane, program_line()));
+  pane.tmux("resize-window -t t -x 70 -y 25");
+  ASSERT_TRUE(pane.wait_for("needs a terminal of 80 columns and 25 rows")) << pane.screen();
+  // The question cannot be seen; a pause, so that ESC and y are two keys.
+  pane.keys("Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  pane.keys("y");
+  EXPECT_TRUE(pane.wait_for("exit=0")) << pane.screen();
+  expect_terminal_usable(pane);
+}
+
 TEST(Terminal, SignalsGiveTheTerminalBack) {
   NEED_TMUX();
   // SIGINT from the keyboard; SIGTERM and SIGHUP from outside, and a crash.
