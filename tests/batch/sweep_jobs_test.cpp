@@ -4,9 +4,12 @@
 // and a slot written wakes only the job whose turn it is).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "batch/batch_run.h"
 #include "batch/sweep.h"
@@ -37,6 +40,36 @@ TEST(SweepJobs, ManyJobsAndAPausingReaderGiveTheRowsOfOneJob) {
   EXPECT_EQ(many.size(), one.out.size());
   EXPECT_TRUE(many == one.out) << "the rows differ from one job's";
   EXPECT_LT(seconds, 30) << "the sweep went on long after its reader";
+}
+
+// A sweep on --jobs 4096 whose reader pauses holds a few threads a
+// processor and the rows of a small ring ahead of the writer: its memory
+// stays near the program's own (before, some 4,000 threads designed every
+// point ahead and held every row, over 100 MB for 200,000 points).
+TEST(SweepJobs, AreCappedAndHoldLittleWhileTheReaderPauses) {
+  WorkDir dir;
+  const std::string command =
+      "cd '" + dir.path.string() + "' && { '" + std::string(AV_BINARY) +
+      "' sweep --topology buck --vinmin 7 --vinmax 12:40:0.005 --ta 0:50 --vout 5 "
+      "--iout 0.1:3.6:0.1 --jobs 4096 </dev/null 2>/dev/null & echo $! >pid; wait; } | "
+      "(sleep 3; cat >/dev/null) &";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const std::string pid = slurp(dir.path / "pid");
+  ASSERT_FALSE(pid.empty());
+  const std::string status = slurp("/proc/" + pid.substr(0, pid.find('\n')) + "/status");
+  auto field = [&status](const char* name) {
+    const std::size_t at = status.find(name);
+    return at == std::string::npos ? -1L : std::atol(status.c_str() + at + std::strlen(name));
+  };
+  ASSERT_NE(field("Threads:"), -1L) << "the sweep ended before it was looked at";
+  const long most = 4L * std::max(1u, std::thread::hardware_concurrency()) + 1;
+  EXPECT_LE(field("Threads:"), most);
+#if !defined(__SANITIZE_ADDRESS__)
+  // (The address sanitizer's own memory would swamp the figure.)
+  EXPECT_LT(field("VmHWM:"), 60000L) << "kB at the most";
+#endif
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
 }
 
 // The progress bar's line fits the terminal's width, its last column left
