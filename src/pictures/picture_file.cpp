@@ -6,6 +6,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "base/output_path.h"
+
 namespace av {
 
 namespace {
@@ -30,6 +32,8 @@ std::string pbm_image(const PrintBitmap& bitmap) {
 
 bool write_picture_file(const std::string& path, const Drawing& drawing, const PrintBitmap& bitmap,
                         PictureModules& modules, std::string& error) {
+  OutputPath output;
+  if (!output.ready(path, error)) return false;
   const std::string ending = lower_ending(path);
   if (ending == ".pbm") {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

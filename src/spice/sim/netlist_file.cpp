@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/output_path.h"
 #include "spice/circuit.h"
 
 namespace av::spice {
@@ -12,6 +13,8 @@ bool write_netlist_file(const power_supply& design, const std::string& path, std
   CircuitModel model;
   if (!circuit_model(design, model, error)) return false;
   const std::string text = netlist(model, transient_options(model, model.vinmin));
+  OutputPath output;
+  if (!output.ready(path, error)) return false;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
     error = std::strerror(errno);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/module_loader.h"
+#include "base/output_path.h"
 
 namespace av::spice {
 
@@ -42,6 +43,8 @@ bool write_waves(const Simulation& s, const std::string& path, std::string& erro
     error = "no simulation completed";
     return false;
   }
+  OutputPath output;
+  if (!output.ready(path, error)) return false;
   // The map module carries the waves painter too; kept loaded.
   const WavesModule* module = load_module<WavesModule, WavesModuleEntry>(
       kWavesModuleFile, AV_WAVES_LIBDIR, kWavesModuleEntry, kWavesModuleVersion, "no waves painter",
