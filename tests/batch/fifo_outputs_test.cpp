@@ -2,11 +2,16 @@
 // sweep's map) and a FIFO in the file's place: with nothing reading it the
 // output fails at once with the reason, instead of the program waiting for
 // ever; with a reader the reader gets the output.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "batch/batch_run.h"
@@ -42,14 +47,34 @@ TEST(FifoOutputs, ANobodyReadsFifoFailsAtOnceAReadOneGetsTheOutput) {
     const std::string err = slurp(dir.path / "err.txt");
     EXPECT_NE(err.find(c.says), std::string::npos) << err;
     EXPECT_NE(err.find("FIFO that nothing reads"), std::string::npos) << err;
-    // A reader (given a moment to open its end): it gets the output.
-    const std::string read = "cd '" + dir.path.string() + "' && { cat '" + fifo.string() +
-                             "' >got & } && sleep 0.5 && timeout 20 '" + std::string(AV_BINARY) +
-                             "' " + c.args +
-                             " >/dev/null 2>err.txt </dev/null; echo $? >status; wait";
-    ASSERT_EQ(std::system(read.c_str()), 0);
+    // A reader, its end open before the program starts: it gets the output.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::atomic<bool> ended{false};
+    std::string got;
+    std::thread drain([&] {
+      char buf[4096];
+      for (;;) {
+        pollfd fd{reader, POLLIN, 0};
+        ::poll(&fd, 1, 50);
+        const ssize_t n = ::read(reader, buf, sizeof buf);
+        if (n > 0) {
+          got.append(buf, static_cast<std::size_t>(n));
+        } else if (ended) {
+          return;
+        }
+      }
+    });
+    const std::string read = "cd '" + dir.path.string() + "' && timeout 20 '" +
+                             std::string(AV_BINARY) + "' " + c.args +
+                             " >/dev/null 2>err.txt </dev/null; echo $? >status";
+    const int status = std::system(read.c_str());
+    ended = true;
+    drain.join();
+    ::close(reader);
+    ASSERT_EQ(status, 0);
     EXPECT_EQ(slurp(dir.path / "status"), "0\n") << slurp(dir.path / "err.txt");
-    EXPECT_FALSE(slurp(dir.path / "got").empty());
+    EXPECT_FALSE(got.empty());
   }
 }
 
