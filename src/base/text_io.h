@@ -40,6 +40,8 @@ class LineReader {
   bool ends_with_line_end() const { return data_.empty() || data_.back() == '\n'; }
   int line_number() const { return line_no_; }  // of the line last read
   const std::string& name() const { return name_; }
+  // The whole text, read or not.
+  const std::string& contents() const { return data_; }
 
   // Marks the file malformed. `fatal` marks the cases that end the program
   // ("Illegal appfunction name passed to name_to_af:", "Illegal parameter in

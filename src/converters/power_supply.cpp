@@ -107,19 +107,19 @@ bool power_supply::design() {
 
 bool power_supply::common_input_checks() {
   bool ok = true;
-  if (vinmin >= vinmax) {
+  if (at_least(vinmin, vinmax)) {
     engineer.press_any_key("Vinmin must be < Vinmax");
     ok = false;
   }
-  if (tamin > tamax) {
+  if (above(tamin, tamax)) {
     engineer.press_any_key("Tamin must be <= Tamax");
     ok = false;
   }
-  if (tamin < -55) {
+  if (below(tamin, -55)) {
     engineer.press_any_key("Tamin must be > -55C");
     ok = false;
   }
-  if (tamax > 150) {
+  if (above(tamax, 150)) {
     engineer.press_any_key("Tamax must be < 150 C");
     ok = false;
   }

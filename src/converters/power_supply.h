@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -89,6 +91,14 @@ class power_supply {
 
   // --- static base routines ---
   bool common_input_checks();
+  // The input checks' comparisons: exact as typed; a design read back from
+  // its file passes them within `input_slack` (relative), since the file
+  // keeps its numbers to eleven digits and one saved at a rule's edge may be
+  // rounded past it.
+  double input_slack = 0;
+  bool above(double a, double b) const { return a > b + slack(a, b); }
+  bool below(double a, double b) const { return a < b - slack(a, b); }
+  bool at_least(double a, double b) const { return a >= b + slack(a, b); }
   bool needs_military_part() const { return tamin < -40 || tamax > 125; }
   std::string get_chip_name() const;
   void load_chip_name(const std::string& line);
@@ -140,6 +150,9 @@ class power_supply {
   char copper_weight = '2';  // '1' 1/2 oz, '2' 1 oz, '3' 2 oz copper
 
  protected:
+  double slack(double a, double b) const {
+    return input_slack == 0 ? 0 : input_slack * std::max({1.0, std::fabs(a), std::fabs(b)});
+  }
   // Fresh empty limits, components and misc lists.
   void new_result_lists();
   // What a one-output layout draws: the input range, Cin, the divider of the

@@ -1,6 +1,7 @@
 #include "files/design_file.h"
 
 #include "converters/registry.h"
+#include "converters/table_engineer.h"
 #include "files/file_names.h"
 
 namespace av {
@@ -14,6 +15,30 @@ const std::filesystem::path kHere = ".";
 std::filesystem::path target_file(const std::string& name, const char* ext) {
   auto existing = find_named_file(kHere, name, ext);
   return existing ? *existing : kHere / (name + ext);
+}
+
+// Why the design in `f` fails the input checks a typed design of its
+// topology must pass (a buck's file under the buck-boost's keyword gives
+// +5 V to an inverting converter), or empty when it passes them. The file
+// is read again into a converter of its own that tells nobody; the
+// high-voltage parts count as offered when the engineer's are, or when the
+// design uses them.
+std::string refused_inputs(const TopologyEntry& entry, int outputs, const LineReader& f,
+                           bool high_voltage) {
+  TableEngineer quiet;
+  quiet.high_voltage = high_voltage;
+  Catalogue no_parts(DataPath(std::vector<std::filesystem::path>{}), quiet);
+  std::unique_ptr<power_supply> probe = make_converter(entry.topology, outputs, quiet, no_parts);
+  LineReader again(f.name(), f.contents());
+  std::string line;
+  again.next(line);
+  if (entry.numbered_outputs) again.next(line);
+  probe->load_design(again);
+  probe->input_slack = 1e-9;  // the file's numbers hold eleven digits
+  if (again.failed() || probe->check_inputs()) return {};
+  for (const std::string& n : quiet.notices())
+    if (!n.empty()) return n;
+  return "its inputs are refused";
 }
 
 }  // namespace
@@ -62,6 +87,15 @@ RecalledDesign read_design(LineReader& f, Engineer& engineer, Catalogue& catalog
     r.design.reset();
     r.outcome = f.fatal() ? Outcome::Fatal : Outcome::Damaged;
     r.reason = f.error();
+    return r;
+  }
+  const std::string refused = refused_inputs(
+      *entry, outputs, f, engineer.high_voltage_enabled() || r.design->hv_option == 1);
+  if (!refused.empty()) {
+    r.design.reset();
+    r.outcome = Outcome::Damaged;
+    r.reason =
+        "Its inputs do not make a " + std::string(entry->prose_name) + " converter: " + refused;
     return r;
   }
   r.outcome = Outcome::Recalled;

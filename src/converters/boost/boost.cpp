@@ -61,16 +61,16 @@ bool BoostConverter::check_inputs() {
     engineer.press_any_key(message);
     ok = false;
   };
-  if (vinmin < 3.5) refuse("Vinmin must be >= 3.5V");
-  if (vinmax > 40) refuse("Vinmax must be <= 40V");
-  if (vout > 10 * vinmin) refuse("Vout must be < 10 * Vinmin");
-  if (vout > 60) refuse("Vout must be <= 60V");
-  if (vout < kReference) refuse("Vout must be greater than 1.235V");
-  if (vout < vinmax) refuse("Vout must be >= Vinmax");
-  if (ilmin > ilmax) refuse("Ilmax must be >= ilmin");
+  if (below(vinmin, 3.5)) refuse("Vinmin must be >= 3.5V");
+  if (above(vinmax, 40)) refuse("Vinmax must be <= 40V");
+  if (above(vout, 10 * vinmin)) refuse("Vout must be < 10 * Vinmin");
+  if (above(vout, 60)) refuse("Vout must be <= 60V");
+  if (below(vout, kReference)) refuse("Vout must be greater than 1.235V");
+  if (below(vout, vinmax)) refuse("Vout must be >= Vinmax");
+  if (above(ilmin, ilmax)) refuse("Ilmax must be >= ilmin");
   if (ilmax == 0) refuse("Ilmax must be > 0");
   // 0.0049 rather than 0.005, so that half a per cent itself passes.
-  if (vripple != 0 && 0.0049 * vout > vripple) refuse("Vripple must be >= 0.5% of Vout");
+  if (vripple != 0 && above(0.0049 * vout, vripple)) refuse("Vripple must be >= 0.5% of Vout");
   return ok;
 }
 

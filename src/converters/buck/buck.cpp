@@ -45,21 +45,21 @@ void buck::edit_inputs() {
 
 bool buck::check_inputs() {
   bool ok = common_input_checks();
-  if (vinmin < 7) {
+  if (below(vinmin, 7)) {
     engineer.press_any_key("Vinmin must be >= 7V");
     ok = false;
   }
   if (engineer.high_voltage_enabled()) {
     hv_option = vinmax > 40 ? 1 : 0;
-    if (vinmax > 60) {
+    if (above(vinmax, 60)) {
       engineer.press_any_key("Vinmax must be <= 60V");
       ok = false;
     }
-  } else if (vinmax > 40) {
+  } else if (above(vinmax, 40)) {
     engineer.press_any_key("Vinmax must be <= 40V");
     ok = false;
   }
-  if (ilmax > 3.5) {
+  if (above(ilmax, 3.5)) {
     engineer.press_any_key("Ilmax must be <= 3.5A");
     ok = false;
   }
@@ -67,15 +67,15 @@ bool buck::check_inputs() {
     engineer.press_any_key("Ilmax must be > 0");
     ok = false;
   }
-  if (vout > vinmin - 2) {
+  if (above(vout, vinmin - 2)) {
     engineer.press_any_key("Vout must be <= Vinmin - 2V");
     ok = false;
   }
-  if (vinmax - 1 > 11 * (vout + vd)) {
+  if (above(vinmax - 1, 11 * (vout + vd))) {
     engineer.press_any_key("Vinmax - 1 MUST BE <= 11*(Vout + Vd)");
     ok = false;
   }
-  if (vout < 1.235) {
+  if (below(vout, 1.235)) {
     engineer.press_any_key("Vout must be >= 1.235v");
     ok = false;
   }

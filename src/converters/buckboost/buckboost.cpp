@@ -54,25 +54,25 @@ void BuckBoostConverter::edit_inputs() {
 bool BuckBoostConverter::check_inputs() {
   bool ok = common_input_checks();
   const double span = vinmax + vout_magnitude();  // what the switch must stand off
-  if (vinmin < 4) {
+  if (below(vinmin, 4)) {
     engineer.press_any_key("Vinmin must be >= 4V");
     ok = false;
   }
-  if (vout > -1.235) {
+  if (above(vout, -1.235)) {
     engineer.press_any_key("Vout must be <= -1.235V");
     ok = false;
   }
   if (engineer.high_voltage_enabled()) {
     hv_option = span > 40 ? 1 : 0;
-    if (span > 60) {
+    if (above(span, 60)) {
       engineer.press_any_key("Vinmax + abs(Vout) must be <= 60V");
       ok = false;
     }
-  } else if (span > 40) {
+  } else if (above(span, 40)) {
     engineer.press_any_key("Vinmax + abs(Vout) must be <= 40V");
     ok = false;
   }
-  if (vinmin + vout_magnitude() < 7) {
+  if (below(vinmin + vout_magnitude(), 7)) {
     engineer.press_any_key("Vinmin + abs(Vout) must be >= 7V");
     ok = false;
   }

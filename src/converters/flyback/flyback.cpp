@@ -74,17 +74,17 @@ bool FlybackConverter::check_inputs() {
     engineer.press_any_key(message);
     ok = false;
   };
-  if (vinmin < 3.5) refuse("Vinmin must be >= 3.5V");
-  if (vinmax > 40) refuse("Vinmax must be <= 40V");
-  if (vout[0] < kReference) refuse("Vout1 must be >= 1.235V");
+  if (below(vinmin, 3.5)) refuse("Vinmin must be >= 3.5V");
+  if (above(vinmax, 40)) refuse("Vinmax must be <= 40V");
+  if (below(vout[0], kReference)) refuse("Vout1 must be >= 1.235V");
   for (int i = 0; i < outputs; ++i) {
     const std::string k = std::to_string(i + 1);
     if (ilmax[i] < 0) refuse("Output currents must be positive.");
-    if (ilmax[i] < ilmin[i]) refuse("Ilmax" + k + " must be >= ilmin" + k);
+    if (below(ilmax[i], ilmin[i])) refuse("Ilmax" + k + " must be >= ilmin" + k);
     if (ilmax[i] == 0) refuse("Ilmax" + k + " must be > 0");
     if (std::fabs(vout[i]) < 1e-7) refuse("Vout" + k + " must be > 0 in absolute value.");
     // 0.0049 rather than 0.005, so that half a per cent itself passes.
-    if (vripple[i] != 0 && vripple[i] < 0.0049 * std::fabs(vout[i]))
+    if (vripple[i] != 0 && below(vripple[i], 0.0049 * std::fabs(vout[i])))
       refuse("Vripple" + k + " must be >= 0.5% of Vout" + k);
   }
   return ok;
