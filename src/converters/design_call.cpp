@@ -101,11 +101,10 @@ class ChoiceEngineer final : public Engineer {
   DesignChoices choices;
   const power_supply* design = nullptr;
 
-  // The inputs' edit that the requirements make; a second edit of the
-  // input column means the design went back to its inputs.
+  // The inputs' edit that the requirements make (the design never goes
+  // back to its inputs: back_to_inputs says no).
   void expect_inputs(const ParamList* inputs, std::vector<InputValue> edit) {
     inputs_ = inputs;
-    input_edits_ = 0;
     input_edit_ = std::move(edit);
   }
   // The engineer's edit of the component column.
@@ -219,12 +218,10 @@ class ChoiceEngineer final : public Engineer {
   }
 
   bool edit_list(ParamList& list) override {
-    const bool inputs = &list == inputs_;
-    if (inputs) {
-      if (++input_edits_ > 1) refuse(inputs_mark_, design ? design->step : DesignStep::Inputs);
+    if (&list == inputs_) {
       inputs_mark_ = shown_.size();
+      return set_inputs(list);
     }
-    if (inputs) return set_inputs(list);
     // Every edit is tried on the list first, so that a value the editor
     // refuses is told with the name it was given for.
     for (const auto& [name, text] : part_edit_) {
@@ -312,7 +309,6 @@ class ChoiceEngineer final : public Engineer {
   }
 
   const ParamList* inputs_ = nullptr;
-  int input_edits_ = 0;
   std::size_t inputs_mark_ = 0;
   std::vector<InputValue> input_edit_;
   TableEngineer::ListEdit part_edit_;
