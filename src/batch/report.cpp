@@ -102,8 +102,8 @@ std::string text_report(const DesignRun& run) {
   const power_supply& d = *run.converter();
   std::string out;
   const std::string chip = d.get_chip_name();
-  out +=
-      topology_title(run) + ", " + chip + " in " + package_name(package_letter(d.package)) + "\n\n";
+  out += topology_title(run) + ", " + chip + " in " +
+         package_name(std::string(1, run.value->package)) + "\n\n";
   out += "      Input Parameters            Limit Values            Component Values\n";
   const ParamList* columns[] = {d.inputs.get(), d.limits.get(), d.components.get()};
   std::size_t rows = 0;
@@ -141,7 +141,7 @@ std::string text_report(const DesignRun& run) {
   if (!v.thermal) {
     out += "not checked";
   } else if (!v.thermal->feasible) {
-    out += "not feasible in " + package_name(package_letter(d.package));
+    out += "not feasible in " + package_name(std::string(1, run.value->package));
   } else {
     const ThermalResult& t = *v.thermal;
     out += "junction " + fixed(t.junction_c, 1, 2) + " C, " + fixed(t.theta_ja, 1, 2) +
@@ -178,7 +178,7 @@ json json_report(const DesignRun& run, const RunFiles& files, const char* versio
   if (d) {
     doc["chip"] = run.value->chip_name;
     doc["chip_family"] = run.value->chip_family;
-    doc["package"] = package_letter(d->package);
+    doc["package"] = std::string(1, run.value->package);
     doc["high_voltage"] = d->hv_option == 1;
   } else {
     doc["chip"] = nullptr;
@@ -209,7 +209,7 @@ json json_report(const DesignRun& run, const RunFiles& files, const char* versio
   if (run.value && run.value->thermal) {
     const ThermalResult& t = *run.value->thermal;
     doc["thermal"] = {
-        {"package", package_letter(d->package)},
+        {"package", std::string(1, run.value->package)},
         {"feasible", t.feasible},
         {"junction_temp_c",
          number_or_null(t.feasible ? std::optional<double>(t.junction_c) : std::nullopt)},

@@ -4,20 +4,6 @@
 
 namespace av::batch {
 
-std::string package_letter(int package) {
-  switch (package) {
-    case PackageK:
-      return "K";
-    case PackageT:
-      return "T";
-    case PackageN:
-      return "N";
-    case PackageM:
-      return "M";
-  }
-  return "?";
-}
-
 std::string value_text(const Param& row) {
   if (const RealValue* r = row.real()) return eng_text(r->value) + r->unit;
   if (const BooleanValue* b = row.boolean()) return b->text();

@@ -8,8 +8,6 @@
 
 namespace av::batch {
 
-// "K", "T", "N" or "M".
-std::string package_letter(int package);
 // A row's value as the screen column shows it ("  240.00 uH", "Continuous").
 std::string value_text(const Param& row);
 // A row as the screen column shows it: "       L >  240.00 uH".
