@@ -14,27 +14,6 @@ std::optional<double> number_of(const std::string& text) {
   return number_value(text);
 }
 
-Requirements requirements_of(const DesignRequest& r, Topology t) {
-  Requirements q;
-  q.topology = t;
-  q.high_voltage = r.high_voltage;
-  q.vinmin = number_of(r.vinmin);
-  q.vinmax = number_of(r.vinmax);
-  q.tamin = number_of(r.tamin);
-  q.tamax = number_of(r.tamax);
-  q.outputs.reserve(r.outputs.size());
-  for (const OutputRequest& o : r.outputs) {
-    OutputRequirement out;
-    out.vout = number_of(o.vout);
-    out.iout = number_of(o.iout);
-    out.iout_min = number_of(o.iout_min);
-    out.vripple = number_of(o.vripple);
-    if (o.diode) out.fast_diode = o.diode == 'F';
-    q.outputs.push_back(out);
-  }
-  return q;
-}
-
 DesignChoices choices_of(const DesignRequest& r) {
   DesignChoices c;
   c.inductor = r.inductor;
@@ -108,6 +87,27 @@ void take(DesignRun& run, DesignOutcome made, const DesignRequest& r) {
 }
 
 }  // namespace
+
+Requirements requirements_of(const DesignRequest& r, Topology t) {
+  Requirements q;
+  q.topology = t;
+  q.high_voltage = r.high_voltage;
+  q.vinmin = number_of(r.vinmin);
+  q.vinmax = number_of(r.vinmax);
+  q.tamin = number_of(r.tamin);
+  q.tamax = number_of(r.tamax);
+  q.outputs.reserve(r.outputs.size());
+  for (const OutputRequest& o : r.outputs) {
+    OutputRequirement out;
+    out.vout = number_of(o.vout);
+    out.iout = number_of(o.iout);
+    out.iout_min = number_of(o.iout_min);
+    out.vripple = number_of(o.vripple);
+    if (o.diode) out.fast_diode = o.diode == 'F';
+    q.outputs.push_back(out);
+  }
+  return q;
+}
 
 std::vector<Shown> DesignRun::shown() const {
   return made.work ? made.work->shown() : std::vector<Shown>{};

@@ -47,6 +47,10 @@ struct DesignRun {
 // look-up, as the interactive program does.
 DesignRun run_design(const DesignRequest& r, CatalogueFiles* kept);
 
+// The requirements a request gives for a design of topology `t`: each
+// number as the input column reads it, unset where the request gives none.
+Requirements requirements_of(const DesignRequest& r, Topology t);
+
 // The command-line option an input of the input column comes from
 // ("Vinmin" -> "--vin", "Ilmax2" -> "--iout").
 std::string option_of_input(const std::string& input);

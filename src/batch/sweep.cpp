@@ -53,32 +53,12 @@ int column_output(std::string_view column, std::string_view& base) {
   return n.empty() || n.size() > 2 ? 1 : std::stoi(std::string(n));
 }
 
-// The value the sweep gave an input column for this point, or nothing for a
-// column that is not an input the point gives.
-std::optional<std::string> given_text(const DesignRequest& point, const std::string& column) {
+// The value of an input column among the requirements `r` (as a design took
+// them, or as a sweep point gives them), or nothing for a column that is not
+// a requirement.
+std::optional<std::string> requirement_text(const Requirements& r, const std::string& column) {
   std::string_view base;
   const int output = column_output(column, base);
-  auto number = [](const std::string& text) {
-    return text.empty() ? std::string() : number_text(number_value(text));
-  };
-  if (base == "vinmin") return number(point.vinmin);
-  if (base == "vinmax") return number(point.vinmax);
-  if (base == "tamin") return number(point.tamin);
-  if (base == "tamax") return number(point.tamax);
-  if (output < 1 || output > static_cast<int>(point.outputs.size())) return std::nullopt;
-  const OutputRequest& o = point.outputs[static_cast<std::size_t>(output - 1)];
-  if (base == "vout") return number(o.vout);
-  if (base == "iout") return number(o.iout);
-  if (base == "iout_min") return number(o.iout_min);
-  if (base == "vripple") return number(o.vripple);
-  if (base == "diode") return o.diode ? std::string(o.diode == 'F' ? "fast" : "schottky") : "";
-  return std::nullopt;
-}
-
-std::optional<std::string> requirement_text(const Design& d, const std::string& column) {
-  std::string_view base;
-  const int output = column_output(column, base);
-  const Requirements& r = d.requirements;
   auto number = [](const std::optional<double>& x) { return x ? number_text(*x) : std::string(); };
   if (base == "vinmin") return number(r.vinmin);
   if (base == "vinmax") return number(r.vinmax);
@@ -186,13 +166,19 @@ std::vector<std::string> sweep_row(const SweepColumns& columns, const DesignRequ
   std::vector<std::string> f;
   f.reserve(columns.inputs.size() + 2 * columns.parts.size() + 9);
   const Design* d = run.value ? &*run.value : nullptr;
-  const bool took = run.outcome == DesignRun::Outcome::Designed;
+  // A refused point's own requirements, as the sweep gave them.
+  const std::optional<Requirements> asked =
+      run.outcome == DesignRun::Outcome::Designed
+          ? std::nullopt
+          : std::optional<Requirements>(requirements_of(point, run.topology));
   for (const std::string& column : columns.inputs) {
     // A designed point's inputs as its design took them; a refused one's as
     // the sweep gave them (its design may have stopped before taking them),
     // the others as the design had them.
-    std::optional<std::string> given = took ? std::nullopt : given_text(point, column);
-    if (!given || given->empty()) given = d ? requirement_text(*d, column) : std::nullopt;
+    std::optional<std::string> given =
+        asked ? requirement_text(*asked, column) : std::optional<std::string>();
+    if (!given || given->empty())
+      given = d ? requirement_text(d->requirements, column) : std::nullopt;
     if (given && !given->empty()) {
       f.push_back(*given);
     } else {
