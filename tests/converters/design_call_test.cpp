@@ -174,6 +174,35 @@ TEST(DesignCall, ChoicesAnswerTheirDecisions) {
   EXPECT_DOUBLE_EQ(*made.design->inductance_limit, 200e-6);
 }
 
+// The dialogue's table answers by decision as the design call does: the
+// same choices given either way make the same design.
+TEST(DesignCall, TheTableAnswersByDecisionAlike) {
+  const Requirements r = requirements(Topology::Buck, 7, 20, {{5, 1}});
+  DesignChoices own_l;
+  own_l.inductor = InductorChoice::Inductance;
+  own_l.inductor_value = 150e-6;
+  const DesignOutcome made = design_supply(r, own_l, shipped_parts());
+  ASSERT_TRUE(made.design);
+
+  TableEngineer engineer;
+  Catalogue catalogue{shipped(), engineer};
+  engineer.decisions = {{Decision::StandardInductor, "N"},
+                        {Decision::InductanceOrRipple, "L"},
+                        {Decision::Inductance, "150u"}};
+  engineer.list_edits.push_back({{"Vinmin", "7"},
+                                 {"Vinmax", "20"},
+                                 {"Tamax", "50"},
+                                 {"Tamin", "0"},
+                                 {"Vout", "5"},
+                                 {"Ilmax", "1"}});
+  const std::unique_ptr<power_supply> d = make_converter(Topology::Buck, 1, engineer, catalogue);
+  ASSERT_TRUE(d->design());
+  d->select_components();
+  d->check_stability();
+  EXPECT_TRUE(engineer.unanswered.empty());
+  EXPECT_EQ(design_file(*d), design_file(*made.converter()));
+}
+
 // A refusal names the step it stopped at, the requirement the input
 // column does not take, and the design's own reasons.
 TEST(DesignCall, RefusalsNameTheirStepAndReasons) {
