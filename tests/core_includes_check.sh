@@ -25,10 +25,11 @@ declare -A stands_on=(
   [converters]="base params catalogue"
   [schematic]="base params catalogue converters"
   [files]="base params catalogue converters"
+  [review]="base params catalogue converters"
   [spice]="base params catalogue converters files"
   [pictures]="base params catalogue converters schematic"
-  [report]="base params catalogue converters files schematic"
-  [spice/sim]="base params catalogue converters files schematic spice report"
+  [report]="base params catalogue converters files schematic review"
+  [spice/sim]="base params catalogue converters files schematic spice report review"
 )
 libraries='^(n?cursesw?[./]|curses|term\.h|SDL|cairo|pango|fontconfig|sixel|chafa|ngspice)'
 # The one library header a core file may include: the simulation loads

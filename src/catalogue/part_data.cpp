@@ -250,6 +250,16 @@ PartData PartData::read_directory(const std::filesystem::path& dir,
   return data;
 }
 
+std::optional<PartData> find_part_data(const DataPath& path) {
+  for (const std::filesystem::path& dir : path.dirs()) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(dir / "parts" / "sources.txt", ec)) continue;
+    std::vector<std::string> errors;
+    return PartData::read_directory(dir / "parts", errors);
+  }
+  return std::nullopt;
+}
+
 void PartData::add_text(std::string_view file_name, std::string_view text,
                         std::vector<std::string>& errors) {
   const auto kind = std::find_if(table_kinds().begin(), table_kinds().end(),

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/data_path.h"
+
 namespace av {
 
 // A datasheet figure in SI units (degrees Celsius, percent, millimetres for
@@ -157,5 +159,10 @@ class PartData {
   std::vector<DiodeData> diodes_;
   std::vector<TransformerData> transformers_;
 };
+
+// The parts database of the data path: the first of its directories with a
+// "parts" folder holding sources.txt. nullopt when there is none; rows that
+// cannot be read are left out, as read_directory does.
+std::optional<PartData> find_part_data(const DataPath& path);
 
 }  // namespace av

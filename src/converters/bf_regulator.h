@@ -13,7 +13,11 @@
 
 namespace av {
 
-constexpr double kBfSwitchLimit = 3.1;                // A, the regulator's switch
+constexpr double kBfSwitchLimit = 3.1;  // A, the regulator's switch
+// V, the open switch's rating: the boost's rules let it reach 60 V plus the
+// rectifier's drop, and the flyback's 50 V bound on Vinmax + Vrefl leaves
+// the rest for the leakage inductance's spike.
+constexpr double kBfSwitchRating = 65;
 constexpr double kMaxCompensationResistor = 3000;     // Ohm
 constexpr double kMinCompensationCapacitor = 2.2e-7;  // F
 constexpr double kModulatorSlope = 480000;            // A/s: the current loop's 480000 L + Vinmin

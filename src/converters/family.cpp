@@ -39,6 +39,8 @@ bool fast_diode_chosen(const ParamList& inputs, std::string_view row) {
 
 double diode_drop(bool fast) { return fast ? 0.8 : 0.5; }
 
+double buck_chip_voltage_rating(bool high_voltage) { return high_voltage ? 60 : 40; }
+
 double divider_ratio(double vout) { return vout / kReference - 1; }
 
 void add_divider_limits(ParamList& limits, double vout, double& r1, double& r2) {

@@ -42,6 +42,9 @@ void add_diode_input(ParamList& inputs);
 bool fast_diode_chosen(const ParamList& inputs, std::string_view row = "Diode");
 // Forward drop of the rectifier, V: 0.8 fast recovery, 0.5 Schottky.
 double diode_drop(bool fast);
+// V, what the buck regulators' switch may hold (their input's limit): 40 V,
+// 60 V for the high-voltage versions.
+double buck_chip_voltage_rating(bool high_voltage);
 
 // The divider ratio R1/R2 of the adjustable chip: the output voltage over
 // the reference, less one.

@@ -66,4 +66,13 @@ inline LoopResult unmodelled_loop() {
 // whose `modelled` is false when the parts give no model.
 using LoopEvaluator = std::function<LoopResult(const LoopParts&)>;
 
+// The loop model with the chosen parts at another operating point than the
+// one the stability check takes: the same formulas with the input voltage
+// and the load put in (the design review's corners). `gain` is empty when
+// the model cannot be built there.
+struct PointLoop {
+  std::function<Complex(double)> gain;  // of angular frequency, rad/s
+  double dc_gain = 0;
+};
+
 }  // namespace av

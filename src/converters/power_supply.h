@@ -82,6 +82,9 @@ class power_supply {
   // The stability check's loop for other part values: a value of its own
   // that says nothing to the engineer and may run on any thread.
   virtual LoopEvaluator loop_evaluator() const = 0;
+  // The same loop model at input `vin` (V) and `load` (the fraction of each
+  // output's Ilmax), with the chosen parts.
+  virtual PointLoop loop_at(double vin, double load) const = 0;
   virtual void power_loss() = 0;
   // The losses at full load from input `vin` (V); power_loss takes the
   // junction temperature of this at Vinmin.

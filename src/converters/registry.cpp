@@ -7,6 +7,7 @@
 #include "converters/buckboost/buckboost.h"
 #include "converters/circuit_facets.h"
 #include "converters/flyback/flyback.h"
+#include "converters/stress_facets.h"
 
 namespace av {
 
@@ -50,23 +51,36 @@ template <class T, ProgramFigures (*figures)(const T&, const CircuitModel&, doub
 ProgramFigures figures_of(const power_supply& design, const CircuitModel& model, double vin) {
   return figures(static_cast<const T&>(design), model, vin);
 }
+template <class T, OperatingStress (*stress)(const T&, const CircuitModel&, double, double)>
+OperatingStress stress_of(const power_supply& design, const CircuitModel& model, double vin,
+                          double load) {
+  return stress(static_cast<const T&>(design), model, vin, load);
+}
+template <class T, SwitchRatings (*ratings)(const T&)>
+SwitchRatings ratings_of(const power_supply& design) {
+  return ratings(static_cast<const T&>(design));
+}
 
 // In the main menu's order.
 const std::array<TopologyEntry, 4> kTopologies = {{
     {Topology::Boost, "boost", "boost", "Boost", "BOOST", 1, false, true, false, true, make_boost,
      compensated_parts, circuit_of<BoostConverter, boost_circuit>,
-     figures_of<BoostConverter, boost_figures>, boost_stage},
+     figures_of<BoostConverter, boost_figures>, boost_stage,
+     stress_of<BoostConverter, boost_stress>, ratings_of<BoostConverter, boost_switch_ratings>},
     {Topology::Flyback, "flyback", "flyback", "Flyback", "FLYBACK", FlybackConverter::kMaxOutputs,
      true, true, true, false, make_flyback, flyback_parts,
      circuit_of<FlybackConverter, flyback_circuit>, figures_of<FlybackConverter, flyback_figures>,
-     flyback_stage},
+     flyback_stage, stress_of<FlybackConverter, flyback_stress>,
+     ratings_of<FlybackConverter, flyback_switch_ratings>},
     {Topology::Buck, "buck", "buck", "Buck", "BUCK", 1, false, false, false, true, make_buck,
-     one_inductor_parts, circuit_of<buck, buck_circuit>, figures_of<buck, buck_figures>,
-     buck_stage},
+     one_inductor_parts, circuit_of<buck, buck_circuit>, figures_of<buck, buck_figures>, buck_stage,
+     stress_of<buck, buck_stress>, ratings_of<buck, buck_switch_ratings>},
     {Topology::BuckBoost, "buckboost", "buck-boost", "Buck-boost", "BUCKBOOST", 1, false, false,
      false, false, make_buckboost, one_inductor_parts,
      circuit_of<BuckBoostConverter, buckboost_circuit>,
-     figures_of<BuckBoostConverter, buckboost_figures>, buckboost_stage},
+     figures_of<BuckBoostConverter, buckboost_figures>, buckboost_stage,
+     stress_of<BuckBoostConverter, buckboost_stress>,
+     ratings_of<BuckBoostConverter, buckboost_switch_ratings>},
 }};
 
 }  // namespace

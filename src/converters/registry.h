@@ -11,6 +11,7 @@
 #include "catalogue/catalogue.h"
 #include "converters/circuit_model.h"
 #include "converters/engineer.h"
+#include "converters/stress.h"
 #include "converters/topology.h"
 
 namespace av {
@@ -44,6 +45,11 @@ struct TopologyEntry {
   // the inductor or transformer and the rectifiers, with the operating
   // point the transient starts from.
   PowerStage (*netlist_stage)(const CircuitModel& model, double vin);
+  // What the parts carry at input `vin` (V) and `load` (the fraction of
+  // each output's Ilmax), and the chip's ratings they are held to.
+  OperatingStress (*stress)(const power_supply& design, const CircuitModel& model, double vin,
+                            double load);
+  SwitchRatings (*switch_ratings)(const power_supply& design);
 };
 
 // Every topology, in the main menu's order.

@@ -79,6 +79,7 @@ class FakeTopology : public power_supply {
   LoopEvaluator loop_evaluator() const override {
     return [g = gain](const LoopParts&) { return evaluate_loop(g, 0); };
   }
+  PointLoop loop_at(double, double) const override { return {gain, 0}; }
   void power_loss() override {
     ++power_loss_calls;
     tj = tamax + watts * theta_ja;

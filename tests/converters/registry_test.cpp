@@ -37,7 +37,8 @@ struct EntryCheck {
 const EntryCheck kEntryChecks[] = {
     {"every facet is set",
      [](const TopologyEntry& e, std::size_t, std::string&) {
-       return e.make && e.sweep_parts && e.circuit && e.figures && e.netlist_stage;
+       return e.make && e.sweep_parts && e.circuit && e.figures && e.netlist_stage && e.stress &&
+              e.switch_ratings;
      }},
     {"every name is given",
      [](const TopologyEntry& e, std::size_t, std::string&) {

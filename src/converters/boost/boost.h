@@ -61,6 +61,7 @@ class BoostConverter : public power_supply {
   void check_stability() override;
   LoopParts loop_parts() const override;
   LoopEvaluator loop_evaluator() const override;
+  PointLoop loop_at(double vin, double load) const override;
   void power_loss() override;
   FullLoadLoss full_load_loss(double vin) const override;
   void edit_components() override;

@@ -155,6 +155,18 @@ LoopEvaluator BoostConverter::loop_evaluator() const {
   };
 }
 
+PointLoop BoostConverter::loop_at(double vin, double load) const {
+  // The right-half-plane zero and the slope factor follow the duty cycle
+  // at this input.
+  BoostLoopBasis b = loop_basis();
+  b.vinmin = b.vinmax = vin;
+  b.dmin = duty_at(vin);
+  b.ilmax = ilmax * load;
+  const std::optional<BoostLoop> m = boost_loop(b, loop_parts());
+  if (!m) return {};
+  return {[m = *m](double w) { return compensated_loop_gain(m, w); }, m->dc_gain};
+}
+
 void BoostConverter::check_stability() {
   const std::optional<BoostLoop> m = boost_loop(loop_basis(), loop_parts());
   if (!m) {

@@ -174,6 +174,17 @@ LoopEvaluator buck::loop_evaluator() const {
   };
 }
 
+PointLoop buck::loop_at(double vin, double load) const {
+  // The modulator's gain follows the input, the duty cycle with it, and the
+  // load sets the filter's damping and the mode.
+  BuckLoopBasis b = loop_basis();
+  b.vinmax = vin;
+  b.duty = (vout + vd) / (vin - kSwitchDrop + vd);
+  b.ilmax = ilmax * load;
+  const BuckLoop m = buck_loop(b, loop_parts());
+  return {[m](double w) { return buck_loop_gain(m, w); }, m.dc_gain};
+}
+
 void buck::check_stability() {
   const BuckLoop m = buck_loop(loop_basis(), loop_parts());
   continuous = m.continuous ? 1 : 0;

@@ -166,6 +166,14 @@ LoopEvaluator BuckBoostConverter::loop_evaluator() const {
   };
 }
 
+PointLoop BuckBoostConverter::loop_at(double vin, double load) const {
+  BuckBoostLoopBasis b = loop_basis();
+  b.vinmin = vin;
+  b.ilmax = ilmax * load;
+  const BuckBoostLoop m = buckboost_loop(b, loop_parts());
+  return {[m](double w) { return buckboost_loop_gain(m, w); }, m.dc_gain};
+}
+
 void BuckBoostConverter::check_stability() {
   const BuckBoostLoop m = buckboost_loop(loop_basis(), loop_parts());
   continuous_mode = m.continuous;

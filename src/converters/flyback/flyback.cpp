@@ -112,9 +112,11 @@ double FlybackConverter::continuous_duty(double vin) const {
   return vs1() / ((vin - kFlybackSwitchDrop) * n[0] + vs1());
 }
 
-double FlybackConverter::discontinuous_duty() const {
+double FlybackConverter::discontinuous_duty() const { return discontinuous_duty(vinmin); }
+
+double FlybackConverter::discontinuous_duty(double vin) const {
   const double reflected = kEfficiency * (vs1() / n[0]);
-  return reflected / (reflected + vinmin);
+  return reflected / (reflected + vin);
 }
 
 // --- the transformer ---

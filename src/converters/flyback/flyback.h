@@ -79,6 +79,7 @@ class FlybackConverter : public power_supply {
   void check_stability() override;
   LoopParts loop_parts() const override;
   LoopEvaluator loop_evaluator() const override;
+  PointLoop loop_at(double vin, double load) const override;
   void power_loss() override;
   FullLoadLoss full_load_loss(double vin) const override;
   void edit_components() override;
@@ -94,8 +95,9 @@ class FlybackConverter : public power_supply {
   double continuous_duty() const { return continuous_duty(vinmin); }
   // ... and at input `vin`.
   double continuous_duty(double vin) const;
-  // ... and in discontinuous conduction.
+  // ... and in discontinuous conduction, at Vinmin and at input `vin`.
   double discontinuous_duty() const;
+  double discontinuous_duty(double vin) const;
   // The automatic continuous design with the ramp-centre current limit
   // `ilim` (A): the turns-ratio range into nmin, nmax, then N, Lp and Ipk
   // from its middle; false (nothing designed) when the range is empty.

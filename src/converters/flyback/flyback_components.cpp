@@ -342,6 +342,17 @@ LoopEvaluator FlybackConverter::loop_evaluator() const {
   };
 }
 
+PointLoop FlybackConverter::loop_at(double vin, double load) const {
+  // The duty cycle at this input, by the rule the design took it with.
+  FlybackLoopBasis b = loop_basis();
+  b.vinmin = vin;
+  b.dmax = continuous ? continuous_duty(vin) : discontinuous_duty(vin);
+  for (int i = 0; i < outputs; ++i) b.ilmax[static_cast<std::size_t>(i)] *= load;
+  const std::optional<FlybackLoop> m = flyback_loop(b, loop_parts());
+  if (!m) return {};
+  return {[m = *m](double w) { return compensated_loop_gain(m, w); }, m->dc_gain};
+}
+
 void FlybackConverter::check_stability() {
   const std::optional<FlybackLoop> m = flyback_loop(loop_basis(), loop_parts());
   if (!m) {

@@ -253,6 +253,7 @@ TransientResult measure(const Run& r, const CircuitModel& m, double vin, double 
     const int k = std::min(kWindowPeriods - 1, static_cast<int>((t - t0) / kPeriod));
     lo[static_cast<std::size_t>(k)] = std::min(lo[static_cast<std::size_t>(k)], r.out[i]);
     hi[static_cast<std::size_t>(k)] = std::max(hi[static_cast<std::size_t>(k)], r.out[i]);
+    res.switch_peak_v = std::max(res.switch_peak_v, on.on_above ? vin - r.sw[i] : r.sw[i]);
     if (i > 0 && r.time[i - 1] >= t0) {
       const double mid = (r.sw[i] + r.sw[i - 1]) / 2;
       const bool is_on = on.on_above ? mid > on.on_threshold : mid < on.on_threshold;
@@ -442,6 +443,17 @@ Simulation simulate_design(const power_supply& design, const std::string& librar
     return s;
   }
   return simulate(model, design, true, library);
+}
+
+SimulatedReview simulated_review(const Simulation& s) {
+  SimulatedReview r;
+  for (const TransientResult& t : s.transients)
+    if (t.ok) r.points.push_back({t.vin, t.switch_peak_v});
+  if (s.loop.measured) {
+    r.phase_margin_deg = s.loop.phase_margin_deg;
+    r.loop_vin = s.loop.vin;
+  }
+  return r;
 }
 
 std::vector<std::string> simulation_lines(const Simulation& s) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "review/review.h"
 #include "spice/circuit.h"
 
 namespace av::spice {
@@ -21,10 +22,13 @@ struct TransientResult {
   bool ok = false;
   std::string error;  // why the simulation failed
   double vin = 0;
-  double vout_avg = 0;     // V, the regulated output's mean
-  double ripple_pp = 0;    // V, the regulated output's ripple, the mean of each period's p-p
-  double ipeak = 0;        // A, the switch's largest current
-  double duty = 0;         // the switch's on fraction
+  double vout_avg = 0;   // V, the regulated output's mean
+  double ripple_pp = 0;  // V, the regulated output's ripple, the mean of each period's p-p
+  double ipeak = 0;      // A, the switch's largest current
+  double duty = 0;       // the switch's on fraction
+  // V, the largest voltage across the open switch, its spikes included
+  // (from the input to the switch node, or the switch node to ground).
+  double switch_peak_v = 0;
   bool settled = false;    // the mean of the window's first and second halves agree within 0.2 %
   ProgramFigures program;  // the program's own figures at this input
   Waveforms waves;         // the last periods, for the picture
@@ -69,6 +73,10 @@ Simulation simulate_design(const power_supply& design, const std::string& librar
 // The text box after the stability result, one line each, at most 64
 // characters wide.
 std::vector<std::string> simulation_lines(const Simulation& s);
+
+// What the simulation measured that the design review sets beside its own
+// figures: the switch's peak voltage at each input and the loop's margin.
+SimulatedReview simulated_review(const Simulation& s);
 
 // Difference in percent of `simulated` from `program` (0 when program is 0).
 double percent_difference(double simulated, double program);

@@ -1,0 +1,61 @@
+#pragma once
+// What the parts of a finished design carry at one operating point (an
+// input voltage and a load): the switch's voltage and current, each
+// rectifier's reverse voltage and currents, the inductor's (the primary's)
+// peak and rms current, the capacitors' rms ripple currents and each
+// output's ripple, from the piecewise-linear waveforms of the ideal
+// converter with the chosen parts, and the chip's ratings they are held to.
+// Each topology works out its own (the registry's `stress` facet, in
+// <topology>_stress.cpp); the design review compares them with the ratings.
+#include <string>
+#include <vector>
+
+#include "converters/circuit_model.h"
+
+namespace av {
+
+struct RectifierStress {
+  std::string name;      // "D1", "Diode2"
+  double reverse_v = 0;  // V, the peak reverse voltage while the switch is on
+  double average_a = 0;  // A
+  double peak_a = 0;     // A
+  double rms_a = 0;      // A
+};
+
+struct OperatingStress {
+  double vin = 0;   // V
+  double load = 1;  // fraction of each output's Ilmax
+  bool continuous = true;
+  double duty = 0;
+  double switch_peak_a = 0;  // A, the switch's (the primary's) peak current
+  double switch_rms_a = 0;   // A
+  // V that the chip's voltage rating applies to: across the open switch
+  // (boost, flyback), or from the input to the chip's ground (the buck
+  // regulators); settled, and at its peak with the leakage inductance's
+  // spike (the flyback's clamp voltage, or the ringing into the switch's
+  // capacitance without a clamp).
+  double switch_off_v = 0;
+  double switch_peak_v = 0;
+  bool clamped = false;
+  double inductor_peak_a = 0, inductor_rms_a = 0;  // A, L or the primary
+  std::vector<RectifierStress> rectifiers;         // each output's, in order
+  double cin_rms_a = 0;                            // A, the input capacitor's ripple current
+  std::vector<double> cout_rms_a;                  // A, each output capacitor's
+  // V p-p, each output's ripple: the capacitor's charge swing plus its ESR
+  // (the part's property) times the current step it carries.
+  std::vector<double> ripple_v;
+};
+
+// The chip's ratings the stresses are held to.
+struct SwitchRatings {
+  double current_limit_a = 0;  // the switch current the chip may reach (its limit)
+  double voltage_v = 0;        // V, the switch's rating, or the input's
+  // The buck regulators' rating is their input's, to the chip's ground.
+  bool input_rated = false;
+};
+
+// The rms of a current that ramps by `swing` (p-p) about `mean` for the
+// fraction `d` of the period and is zero otherwise.
+double pulsed_rms(double mean, double swing, double d);
+
+}  // namespace av
