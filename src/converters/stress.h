@@ -7,6 +7,7 @@
 // converter with the chosen parts, and the chip's ratings they are held to.
 // Each topology works out its own (the registry's `stress` facet, in
 // <topology>_stress.cpp); the design review compares them with the ratings.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,5 +58,32 @@ struct SwitchRatings {
 // The rms of a current that ramps by `swing` (p-p) about `mean` for the
 // fraction `d` of the period and is zero otherwise.
 double pulsed_rms(double mean, double swing, double d);
+
+// The current of an inductor charged from `a` volts while the switch is on
+// and discharged at `b` volts through the rectifier while it is off, the
+// rectifier delivering `io` on average (in the inductor's amperes): the
+// boost, the buck-boost and the flyback's primary-referred current.
+struct TransferWaveform {
+  bool continuous = true;
+  double d = 0, d2 = 0;  // the switch's and the rectifier's conducting fractions
+  double peak = 0;       // A
+  double centre = 0;     // A, the current's mid-ramp value (continuous)
+  double swing = 0;      // A p-p (continuous)
+  double switch_rms = 0, switch_average = 0;
+  double rectifier_rms = 0;
+  double inductor_rms = 0, inductor_average = 0;
+};
+TransferWaveform transfer_waveform(double a, double b, double l, double io);
+
+// The rectifier's current at `t` (the fraction of the period from the
+// switch's turn-on), `scale` times the inductor's: nothing while the switch
+// is on, then the falling ramp.
+double rectifier_current(const TransferWaveform& w, double t, double scale = 1);
+
+// The p-p ripple (V) of a capacitor `c` (F) with `esr` (Ohm) fed by the
+// periodic current `current` (A, of the fraction of the period) and drawn
+// on by the steady `io` (A): its charge swing over c plus the ESR's drop,
+// from the waveform sampled finely over one period.
+double ripple_pp(const std::function<double(double)>& current, double io, double c, double esr);
 
 }  // namespace av

@@ -483,6 +483,26 @@ double esr_rise(const CapacitorData* data, double t, std::string& source) {
   return std::pow(4.0, (20 - t) / 60);
 }
 
+// The capacitor's rms ripple current (the worst and its input voltage)
+// against its datasheet's rating.
+void ripple_current_check(const char* check, const std::string& name, const CapacitorData* data,
+                          std::pair<double, double> rms, const ReviewSettings& s, Review& r) {
+  if (!data || !data->ripple) {
+    r.not_checked.push_back(name + ": no ripple current rating" +
+                            (data ? std::string(" in its datasheet") : " (no catalogue part)") +
+                            "; it carries " + number_text(rms.first, "A") + " rms.");
+    return;
+  }
+  Finding f = stress_finding(
+      check, name, name + " ripple current at " + number_text(rms.second, "V"), rms.first,
+      *data->ripple, "A", datasheet_of(*data) + " (at " + data->ripple_at + ")", s.derating_pct);
+  f.advice = f.severity == Severity::Ok
+                 ? "The capacitor carries its ripple current with room to spare."
+                 : "The ripple current heats the capacitor past its rating: choose one rated for "
+                   "more ripple current, or two in parallel.";
+  r.checks.push_back(f);
+}
+
 void review_capacitors(const Design& d, const std::vector<OperatingStress>& points,
                        const PartData* parts, const ReviewSettings& s, Review& r) {
   if (points.empty()) return;
@@ -518,41 +538,12 @@ void review_capacitors(const Design& d, const std::vector<OperatingStress>& poin
       r.checks.push_back(f);
     }
     const auto rms = worst_of(points, [i](const OperatingStress& p) { return p.cout_rms_a[i]; });
-    if (data && data->ripple) {
-      Finding f = stress_finding(
-          "cout_ripple_current", name, name + " ripple current at " + number_text(rms.second, "V"),
-          rms.first, *data->ripple, "A", datasheet_of(*data) + " (at " + data->ripple_at + ")",
-          s.derating_pct);
-      f.advice = f.severity == Severity::Ok
-                     ? "The capacitor carries its ripple current with room to spare."
-                     : "The ripple current heats the capacitor past its rating: choose a larger "
-                       "can or two in parallel.";
-      r.checks.push_back(f);
-    } else {
-      r.not_checked.push_back(name + ": no ripple current rating" +
-                              (data ? std::string(" in its datasheet") : " (no catalogue part)") +
-                              "; it carries " + number_text(rms.first, "A") + " rms.");
-    }
+    ripple_current_check("cout_ripple_current", name, data, rms, s, r);
   }
-  const DesignedPart* cin = d.part("Cin");
-  if (cin) {
-    const CapacitorData* data = part_row<CapacitorData>(cin, parts, find_cap);
+  if (const DesignedPart* cin = d.part("Cin")) {
     const auto rms = worst_of(points, [](const OperatingStress& p) { return p.cin_rms_a; });
-    if (data && data->ripple) {
-      Finding f = stress_finding(
-          "cin_ripple_current", "Cin", "Cin ripple current at " + number_text(rms.second, "V"),
-          rms.first, *data->ripple, "A", datasheet_of(*data) + " (at " + data->ripple_at + ")",
-          s.derating_pct);
-      f.advice = f.severity == Severity::Ok
-                     ? "The input capacitor carries its ripple current with room to spare."
-                     : "The input capacitor heats past its rating: choose one rated for more "
-                       "ripple current, or two in parallel.";
-      r.checks.push_back(f);
-    } else {
-      r.not_checked.push_back("Cin: no ripple current rating" +
-                              (data ? std::string(" in its datasheet") : " (no catalogue part)") +
-                              "; it carries " + number_text(rms.first, "A") + " rms.");
-    }
+    ripple_current_check("cin_ripple_current", "Cin", part_row<CapacitorData>(cin, parts, find_cap),
+                         rms, s, r);
   }
 }
 
@@ -613,8 +604,8 @@ void review_ripple(const Design& d, const std::vector<OperatingStress>& points,
     std::string quantity = "Output" + (suffix.empty() ? "" : " " + suffix) +
                            " ripple, estimated at " + number_text(est.second, "V");
     if (bound)
-      quantity += " (the design's Vripple" + suffix + " " + number_text(*bound, "V") +
-                  " is a bound: ESR x peak current)";
+      quantity += " (the design's Vripple" + suffix + ", " + number_text(*bound, "V") +
+                  ", is its rules' bound)";
     Finding f = stress_finding("ripple", "Cout" + suffix, quantity, est.first,
                                required ? *required : (bound ? *bound : est.first), "V",
                                required ? "required ripple" : "the design's ripple bound", 100);

@@ -48,16 +48,14 @@ OperatingStress buck_stress(const buck&, const CircuitModel& m, double vin, doub
   s.switch_off_v = s.switch_peak_v = vin;
   s.cin_rms_a = std::sqrt(std::max(0.0, s.switch_rms_a * s.switch_rms_a - isw_avg * isw_avg));
   s.cout_rms_a.push_back(std::sqrt(std::max(0.0, il_rms * il_rms - io * io)));
-  // The charge above the load current that the capacitor takes each period.
-  double charge;
-  if (s.continuous) {
-    charge = swing / (8 * f);
-  } else {
-    const double over = std::max(0.0, ipk - io);
-    charge = ipk > 0 ? over * over * (d + d2) / (2 * ipk * f) : 0;
-  }
-  const double step = s.continuous ? swing : ipk;
-  s.ripple_v.push_back(charge / o.cout + step * o.esr);
+  // The output capacitor takes the inductor's current less the load.
+  const auto inductor = [&](double t) {
+    if (s.continuous)
+      return t < d ? io - swing / 2 + swing * t / d : io + swing / 2 - swing * (t - d) / (1 - d);
+    if (t < d) return ipk * t / d;
+    return t < d + d2 ? ipk * (1 - (t - d) / d2) : 0.0;
+  };
+  s.ripple_v.push_back(ripple_pp(inductor, io, o.cout, o.esr));
   return s;
 }
 

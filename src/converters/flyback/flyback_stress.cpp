@@ -16,9 +16,36 @@ namespace av {
 namespace {
 
 // The open switch's capacitance the leakage inductance rings into when no
-// clamp holds it: the regulator's output capacitance, as its circuit model
-// in the netlist takes it.
+// clamp holds it, and the resistance that damps it: the regulator's output
+// capacitance as its circuit model in the netlist takes it (C_U1_OSS,
+// R_U1_OSS).
 constexpr double kSwitchCapacitance = 220e-12;  // F
+constexpr double kSwitchDamping = 47;           // Ohm
+
+// The highest voltage above its settled level that the leakage inductance
+// `l` (H), opening at `current` (A), rings the switch to: the series loop
+// of the leakage, the damping resistor and the capacitance, integrated over
+// one undamped period (Runge-Kutta, 2000 steps).
+double ringing_peak(double l, double current) {
+  const double r = kSwitchDamping, c = kSwitchCapacitance;
+  if (!(l > 0) || !(current > 0)) return 0;
+  const double period = 6.28318530718 * std::sqrt(l * c);
+  constexpr int kSteps = 2000;
+  const double dt = period / kSteps;
+  double i = current, v = 0, peak = r * current;
+  const auto di = [&](double ii, double vv) { return -(r * ii + vv) / l; };
+  const auto dv = [&](double ii) { return ii / c; };
+  for (int k = 0; k < kSteps; ++k) {
+    const double i1 = di(i, v), v1 = dv(i);
+    const double i2 = di(i + dt / 2 * i1, v + dt / 2 * v1), v2 = dv(i + dt / 2 * i1);
+    const double i3 = di(i + dt / 2 * i2, v + dt / 2 * v2), v3 = dv(i + dt / 2 * i2);
+    const double i4 = di(i + dt * i3, v + dt * v3), v4 = dv(i + dt * i3);
+    i += dt / 6 * (i1 + 2 * i2 + 2 * i3 + i4);
+    v += dt / 6 * (v1 + 2 * v2 + 2 * v3 + v4);
+    peak = std::max(peak, r * i + v);
+  }
+  return peak;
+}
 
 }  // namespace
 
@@ -31,63 +58,41 @@ OperatingStress flyback_stress(const FlybackConverter&, const CircuitModel& m, d
   double pout = 0;
   for (const OutputModel& o : m.outputs)
     pout += (std::fabs(o.vout) + diode_drop(o.fast)) * o.ilmax * load;
-  const double a = vin - m.switch_drop;
+  // The primary-referred current: charged from the input, discharged at
+  // the reflected voltage, delivering the output power.
+  const TransferWaveform w = transfer_waveform(vin - m.switch_drop, vor, m.l, pout / vor);
   OperatingStress s;
   s.vin = vin;
   s.load = load;
-  double d = vor / (a + vor);
-  const double i_mid = pout / (vor * (1 - d));  // the primary-referred current's centre
-  const double swing = a * d / (m.l * f);
-  double ipk, isw_avg, d2;
-  s.continuous = i_mid > swing / 2;
-  if (s.continuous) {
-    ipk = i_mid + swing / 2;
-    d2 = 1 - d;
-    s.switch_rms_a = pulsed_rms(i_mid, swing, d);
-    isw_avg = i_mid * d;
-  } else {
-    // Each period's stored energy carries the output power.
-    ipk = std::sqrt(2 * pout / (m.l * f));
-    d = ipk * m.l * f / a;
-    d2 = ipk * m.l * f / vor;
-    s.switch_rms_a = ipk * std::sqrt(d / 3);
-    isw_avg = ipk * d / 2;
-  }
-  s.duty = d;
-  s.switch_peak_a = s.inductor_peak_a = ipk;
-  s.inductor_rms_a = s.switch_rms_a;
+  s.continuous = w.continuous;
+  s.duty = w.d;
+  s.switch_peak_a = s.inductor_peak_a = w.peak;
+  s.switch_rms_a = s.inductor_rms_a = w.switch_rms;
   s.switch_off_v = vin + vor;
   s.clamped = m.clamp;
   if (m.clamp && m.rs > 0) {
     // The clamp capacitor settles where its resistor takes the leakage
     // energy it receives: Vc^2 / Rs = Llk Ipk^2 f Vc / (2 (Vc - Vor)).
-    const double e = 0.5 * m.rs * m.leakage * ipk * ipk * f;
-    const double vc = vor / 2 + std::sqrt(vor * vor / 4 + e);
-    s.switch_peak_v = vin + vc;
+    const double e = 0.5 * m.rs * m.leakage * w.peak * w.peak * f;
+    s.switch_peak_v = vin + vor / 2 + std::sqrt(vor * vor / 4 + e);
   } else {
     // The leakage energy rings into the switch's capacitance.
-    s.switch_peak_v = s.switch_off_v + ipk * std::sqrt(m.leakage / kSwitchCapacitance);
+    s.switch_peak_v = s.switch_off_v + ringing_peak(m.leakage, w.peak);
   }
-  s.cin_rms_a = std::sqrt(std::max(0.0, s.switch_rms_a * s.switch_rms_a - isw_avg * isw_avg));
+  s.cin_rms_a =
+      std::sqrt(std::max(0.0, w.switch_rms * w.switch_rms - w.switch_average * w.switch_average));
   for (std::size_t i = 0; i < m.outputs.size(); ++i) {
     const OutputModel& o = m.outputs[i];
     const double io = o.ilmax * load;
-    // The secondary's current per ampere of the primary-referred current.
+    // Each secondary carries its share of the primary-referred current, in
+    // proportion to the power its output takes.
     const double g = pout > 0 ? vor * io / pout : 0;
-    const double peak = ipk * g;
-    const double rms =
-        s.continuous ? pulsed_rms(i_mid * g, swing * g, d2) : peak * std::sqrt(d2 / 3);
-    const double reverse = a * o.n + std::fabs(o.vout);
-    s.rectifiers.push_back({"Diode" + std::to_string(i + 1), reverse, io, peak, rms});
+    const double peak = w.peak * g, rms = w.rectifier_rms * g;
+    s.rectifiers.push_back({"Diode" + std::to_string(i + 1),
+                            (vin - m.switch_drop) * o.n + std::fabs(o.vout), io, peak, rms});
     s.cout_rms_a.push_back(std::sqrt(std::max(0.0, rms * rms - io * io)));
-    double charge;
-    if (s.continuous) {
-      charge = io * d / f;
-    } else {
-      const double over = std::max(0.0, peak - io);
-      charge = peak > 0 ? over * over * d2 / (2 * peak * f) : 0;
-    }
-    s.ripple_v.push_back(charge / o.cout + peak * o.esr);
+    s.ripple_v.push_back(
+        ripple_pp([&w, g](double t) { return rectifier_current(w, t, g); }, io, o.cout, o.esr));
   }
   return s;
 }
