@@ -12,6 +12,8 @@
 
 #include "batch/design_run.h"
 #include "batch/request.h"
+#include "converters/circuit_parts.h"
+#include "converters/registry.h"
 #include "spice/circuit.h"
 #include "spice/sim/simulator.h"
 #include "support/worked_catalogues.h"
@@ -166,6 +168,44 @@ TEST_P(SpiceDesign, TheLoopCrossesOverNearTheProgramsCrossover) {
     EXPECT_GT(s.loop.phase_margin_deg, 10) << c.name;
   }
   EXPECT_LT(s.loop.phase_margin_deg, s.program_phase_margin_deg + 10) << c.name;
+}
+
+// The design review's stresses by the ideal converter's waveforms against
+// the simulated circuit at each input: the switch's peak current within
+// 5 % (the circuit's switch and rectifier drops move it 1 to 3 %), the
+// duty cycle within 5 %, the output ripple (the capacitor's charge and
+// ESR) within 6 %; the voltage across an open boost or flyback switch
+// within 3 % where no leakage rings, while the flyback's unclamped ring
+// into the switch's damped capacitance is estimated 11 to 26 % above the
+// circuit's (whose rectifier takes over part of the leakage current),
+// so it is held to no more than 30 % above and never below.
+TEST_P(SpiceDesign, ReviewStressesAgreeWithTheCircuit) {
+  std::string why;
+  if (!ngspice_usable(why)) GTEST_SKIP() << why;
+  const Case& c = GetParam();
+  batch::DesignRun run = design(c);
+  ASSERT_EQ(run.outcome, batch::DesignRun::Outcome::Designed);
+  CircuitModel m;
+  ASSERT_TRUE(design_circuit(*run.converter(), m, why)) << why;
+  const spice::Simulation s = spice::simulate(m, *run.converter(), false);
+  ASSERT_TRUE(s.available) << s.error;
+  const TopologyEntry& entry = topology_entry(c.topology);
+  const SwitchRatings ratings = entry.switch_ratings(*run.converter());
+  for (const spice::TransientResult& t : s.transients) {
+    ASSERT_TRUE(t.ok) << t.error;
+    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(t.vin) + " V");
+    const OperatingStress st = entry.stress(*run.converter(), m, t.vin, 1);
+    EXPECT_NEAR(st.switch_peak_a, t.ipeak, 0.05 * t.ipeak);
+    EXPECT_NEAR(st.duty, t.duty, 0.05 * t.duty);
+    EXPECT_NEAR(st.ripple_v.front(), t.ripple_pp, 0.06 * t.ripple_pp);
+    if (ratings.input_rated) continue;  // the rating is the input's, a DC source here
+    if (st.switch_peak_v > st.switch_off_v && !st.clamped) {
+      EXPECT_GE(st.switch_peak_v, t.switch_peak_v);
+      EXPECT_LE(st.switch_peak_v, 1.30 * t.switch_peak_v);
+    } else {
+      EXPECT_NEAR(st.switch_peak_v, t.switch_peak_v, 0.03 * t.switch_peak_v);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Topologies, SpiceDesign, ::testing::ValuesIn(kCases),
