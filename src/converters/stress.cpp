@@ -43,28 +43,37 @@ TransferWaveform transfer_waveform(double a, double b, double l, double io) {
   return w;
 }
 
-double rectifier_current(const TransferWaveform& w, double t, double scale) {
-  if (t < w.d) return 0;
-  const double x = (t - w.d) / w.d2;  // 0 to 1 over the rectifier's conduction
-  if (x >= 1) return 0;
-  const double top = w.continuous ? w.centre + w.swing / 2 : w.peak;
-  const double bottom = w.continuous ? w.centre - w.swing / 2 : 0;
-  return scale * (top + (bottom - top) * x);
+std::vector<CurrentRamp> rectifier_ramps(const TransferWaveform& w, double scale) {
+  const double top = scale * (w.continuous ? w.centre + w.swing / 2 : w.peak);
+  const double bottom = scale * (w.continuous ? w.centre - w.swing / 2 : 0);
+  std::vector<CurrentRamp> r{{w.d, 0, 0}, {w.d2, top, bottom}};
+  if (w.d + w.d2 < 1) r.push_back({1 - w.d - w.d2, 0, 0});
+  return r;
 }
 
-double ripple_pp(const std::function<double(double)>& current, double io, double c, double esr) {
-  // Piecewise-linear currents: 2000 samples hold the swing within 0.1 %.
-  constexpr int kSamples = 2000;
-  const double dt = 1.0 / (kSamples * kSwitchingFrequency);
-  double charge = 0, lo = 0, hi = 0;
-  double previous = current(0) - io;
-  for (int k = 0; k <= kSamples; ++k) {
-    const double i = current(static_cast<double>(k) / kSamples) - io;
-    if (k > 0) charge += (i + previous) / 2 * dt;
-    previous = i;
-    const double v = charge / c + esr * i;
-    if (k == 0 || v < lo) lo = v;
-    if (k == 0 || v > hi) hi = v;
+double ripple_pp(const std::vector<CurrentRamp>& ramps, double io, double c, double esr) {
+  const double period = 1 / kSwitchingFrequency;
+  double charge = 0;  // C, at the ramp's start
+  double lo = 0, hi = 0;
+  bool first = true;
+  const auto at = [&](double q, double i) {
+    const double v = q / c + esr * (i - io);
+    if (first || v < lo) lo = v;
+    if (first || v > hi) hi = v;
+    first = false;
+  };
+  for (const CurrentRamp& r : ramps) {
+    const double t = r.length * period;
+    if (!(t > 0)) continue;
+    const double slope = (r.to - r.from) / t;  // A/s
+    at(charge, r.from);
+    // Inside the ramp the voltage turns where (i - io) / c = -esr slope.
+    if (slope != 0) {
+      const double x = (io - c * esr * slope - r.from) / slope;  // s into the ramp
+      if (x > 0 && x < t) at(charge + (r.from - io) * x + slope * x * x / 2, r.from + slope * x);
+    }
+    charge += ((r.from + r.to) / 2 - io) * t;
+    at(charge, r.to);
   }
   return hi - lo;
 }

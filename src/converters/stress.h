@@ -7,7 +7,6 @@
 // converter with the chosen parts, and the chip's ratings they are held to.
 // Each topology works out its own (the registry's `stress` facet, in
 // <topology>_stress.cpp); the design review compares them with the ratings.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,15 +74,21 @@ struct TransferWaveform {
 };
 TransferWaveform transfer_waveform(double a, double b, double l, double io);
 
-// The rectifier's current at `t` (the fraction of the period from the
-// switch's turn-on), `scale` times the inductor's: nothing while the switch
-// is on, then the falling ramp.
-double rectifier_current(const TransferWaveform& w, double t, double scale = 1);
+// A straight piece of a periodic current: for `length` (the fraction of
+// the period) from `from` to `to` (A).
+struct CurrentRamp {
+  double length = 0, from = 0, to = 0;
+};
+
+// The rectifier's current over one period from the switch's turn-on,
+// `scale` times the inductor's: nothing while the switch is on, then the
+// falling ramp (and nothing after it, when discontinuous).
+std::vector<CurrentRamp> rectifier_ramps(const TransferWaveform& w, double scale = 1);
 
 // The p-p ripple (V) of a capacitor `c` (F) with `esr` (Ohm) fed by the
-// periodic current `current` (A, of the fraction of the period) and drawn
-// on by the steady `io` (A): its charge swing over c plus the ESR's drop,
-// from the waveform sampled finely over one period.
-double ripple_pp(const std::function<double(double)>& current, double io, double c, double esr);
+// periodic current `ramps` and drawn on by the steady `io` (A): its charge
+// swing over c plus the ESR's drop, exactly (the extremes lie at the ramps'
+// ends or where a ramp's charge and ESR slopes cancel).
+double ripple_pp(const std::vector<CurrentRamp>& ramps, double io, double c, double esr);
 
 }  // namespace av

@@ -121,35 +121,46 @@ std::string corner_text(double vin, double load) {
 
 // --- the loop ---
 
-// The unwrapped phase of `gain` in degrees from 1 rad/s up to `omega`,
-// following the phase in small steps so that no turn is lost.
+// Where the phase of `gain` first reaches -180 degrees between the
+// crossover `from` (rad/s, where the loop's phase is `phase` degrees,
+// above -180) and `to`: followed in small steps so that no turn is lost,
+// then narrowed by halving.
 struct PhaseCrossing {
   bool found = false;
   double omega = 0;
 };
 
 template <class Gain>
-PhaseCrossing phase_crossing_above(const Gain& gain, double from, double to) {
-  constexpr int kStepsPerDecade = 200;
+PhaseCrossing phase_crossing_above(const Gain& gain, double from, double phase, double to) {
+  constexpr int kStepsPerDecade = 60;
   const double step = std::pow(10.0, 1.0 / kStepsPerDecade);
-  double w = 1;
-  double unwrapped = complex_arg(gain(w)) * kDegreesPerRadian;
-  double last = unwrapped;
-  double w_last = w;
+  // The phase at w, unwrapped to lie within 180 degrees of `near`.
+  const auto phase_at = [&gain](double w, double near) {
+    double p = complex_arg(gain(w)) * kDegreesPerRadian;
+    while (p - near > 180) p -= 360;
+    while (p - near < -180) p += 360;
+    return p;
+  };
+  double w = from, last = phase;
   while (w < to) {
     const double wn = std::min(w * step, to);
-    const double raw = complex_arg(gain(wn)) * kDegreesPerRadian;
-    double delta = raw - std::fmod(unwrapped, 360.0);
-    while (delta > 180) delta -= 360;
-    while (delta < -180) delta += 360;
-    const double next = unwrapped + delta;
-    if (wn > from && next <= -180 && last > -180) {
-      // Between two close frequencies: interpolate on the log scale.
-      const double t = (last + 180) / (last - next);
-      return {true, w_last * std::pow(wn / w_last, t)};
+    const double next = phase_at(wn, last);
+    if (next <= -180) {
+      double lo = w, hi = wn, p_lo = last;
+      for (int k = 0; k < 40 && hi / lo > 1 + 1e-9; ++k) {
+        const double mid = std::sqrt(lo * hi);
+        const double p = phase_at(mid, p_lo);
+        if (p <= -180) {
+          hi = mid;
+        } else {
+          lo = mid;
+          p_lo = p;
+        }
+      }
+      return {true, std::sqrt(lo * hi)};
     }
-    last = unwrapped = next;
-    w_last = w = wn;
+    last = next;
+    w = wn;
   }
   return {};
 }
@@ -166,7 +177,9 @@ LoopCorner loop_corner(const power_supply& converter, double vin, double load) {
   c.crossover_hz = r.crossover_hz;
   c.phase_margin_deg = r.phase_margin_deg;
   const double half_switching = kTwoPi * kSwitchingFrequency / 2;
-  const PhaseCrossing x = phase_crossing_above(p.gain, kTwoPi * c.crossover_hz, half_switching);
+  // The loop's phase at the crossover is its margin above -180 degrees.
+  const PhaseCrossing x = phase_crossing_above(p.gain, kTwoPi * c.crossover_hz,
+                                               c.phase_margin_deg - 180, half_switching);
   const double at = x.found ? x.omega : half_switching;
   c.phase_crossing = x.found;
   c.phase_crossing_hz = at / kTwoPi;

@@ -73,8 +73,8 @@ TEST(Stress, BuckContinuousMatchesTheHandFigures) {
   // The ripple: the ESR's drop follows the triangle (ESR x dI = 75.7831
   // mV) and the charge added between the triangle's corners is nil, so
   // the swing is the ESR's alone (a separate integration of the waveform
-  // over 400000 steps gives 75.7831 mV); the sampled figure holds 0.1 %.
-  EXPECT_NEAR(s.ripple_v.at(0), 0.0757831, 0.001 * 0.0757831);
+  // over 400000 steps gives 75.7831 mV).
+  EXPECT_NEAR(s.ripple_v.at(0), 0.0757831, kTight * 0.0757831);
 }
 
 TEST(Stress, BuckAtLightLoadRunsInTriangles) {
@@ -112,7 +112,7 @@ TEST(Stress, BoostAndBuckBoostMatchTheHandFigures) {
     // step at turn-off; both extremes fall at the step, so the swing is
     // ESR x Ipk = 65.1533 mV (a separate integration over 400000 steps:
     // 65.1533 mV).
-    EXPECT_NEAR(s.ripple_v.at(0), 0.0651533, 0.001 * 0.0651533);
+    EXPECT_NEAR(s.ripple_v.at(0), 0.0651533, kTight * 0.0651533);
   }
   // Buck-boost 8 V to -5 V at 0.5 A, L = 100 uH: D = 5.5 / 12.4 =
   // 0.443548; IL = 0.5 / (1 - D) = 0.898551; dI = 6.9 D / (L f) =
@@ -152,12 +152,12 @@ TEST(Stress, FlybackSwitchVoltageWithAndWithoutTheClamp) {
   expect_near_rel(clamped.rectifiers.at(0).reverse_v, 29.6, "rectifier reverse");
 
   // Without the clamp the leakage rings into the switch's 220 pF through
-  // its 47 Ohm: the resistor alone lifts the switch by Ipk x 47 = 65.2 V
-  // at once, and the undamped ring Ipk sqrt(Llk / C) = 132.2 V bounds it.
+  // its 47 Ohm: between the resistor's own lift, Ipk x 47 = 65.2 V, and
+  // the undamped ring, Ipk sqrt(Llk / C) = 132.2 V. A separate Runge-Kutta
+  // integration of the loop (20000 steps over a period) peaks at 107.233 V.
   m.clamp = false;
   const OperatingStress ringing = stress(m, 36);
-  EXPECT_GT(ringing.switch_peak_v - ringing.switch_off_v, 65.177);
-  EXPECT_LT(ringing.switch_peak_v - ringing.switch_off_v, 132.2);
+  EXPECT_NEAR(ringing.switch_peak_v - ringing.switch_off_v, 107.233, 0.002 * 107.233);
 }
 
 TEST(Stress, TwoSecondariesShareThePrimaryByTheirPower) {

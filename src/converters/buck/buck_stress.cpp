@@ -49,12 +49,11 @@ OperatingStress buck_stress(const buck&, const CircuitModel& m, double vin, doub
   s.cin_rms_a = std::sqrt(std::max(0.0, s.switch_rms_a * s.switch_rms_a - isw_avg * isw_avg));
   s.cout_rms_a.push_back(std::sqrt(std::max(0.0, il_rms * il_rms - io * io)));
   // The output capacitor takes the inductor's current less the load.
-  const auto inductor = [&](double t) {
-    if (s.continuous)
-      return t < d ? io - swing / 2 + swing * t / d : io + swing / 2 - swing * (t - d) / (1 - d);
-    if (t < d) return ipk * t / d;
-    return t < d + d2 ? ipk * (1 - (t - d) / d2) : 0.0;
-  };
+  std::vector<CurrentRamp> inductor;
+  if (s.continuous)
+    inductor = {{d, io - swing / 2, io + swing / 2}, {1 - d, io + swing / 2, io - swing / 2}};
+  else
+    inductor = {{d, 0, ipk}, {d2, ipk, 0}, {1 - d - d2, 0, 0}};
   s.ripple_v.push_back(ripple_pp(inductor, io, o.cout, o.esr));
   return s;
 }

@@ -33,8 +33,7 @@ OperatingStress buckboost_stress(const BuckBoostConverter&, const CircuitModel& 
   s.cin_rms_a =
       std::sqrt(std::max(0.0, w.switch_rms * w.switch_rms - w.switch_average * w.switch_average));
   s.cout_rms_a.push_back(std::sqrt(std::max(0.0, w.rectifier_rms * w.rectifier_rms - io * io)));
-  s.ripple_v.push_back(
-      ripple_pp([&w](double t) { return rectifier_current(w, t); }, io, o.cout, o.esr));
+  s.ripple_v.push_back(ripple_pp(rectifier_ramps(w), io, o.cout, o.esr));
   return s;
 }
 

@@ -24,25 +24,24 @@ constexpr double kSwitchDamping = 47;           // Ohm
 
 // The highest voltage above its settled level that the leakage inductance
 // `l` (H), opening at `current` (A), rings the switch to: the series loop
-// of the leakage, the damping resistor and the capacitance, integrated over
-// one undamped period (Runge-Kutta, 2000 steps).
+// of the leakage, the damping resistor and the capacitance, whose voltage
+// is v(t) = l I e^(-at) (2a c(t) + (w0^2 - 2a^2) s(t)) with a = R / 2l, c
+// and s the cosine and sine over w (hyperbolic when overdamped), sampled
+// over the first period of the ring.
 double ringing_peak(double l, double current) {
   const double r = kSwitchDamping, c = kSwitchCapacitance;
   if (!(l > 0) || !(current > 0)) return 0;
-  const double period = 6.28318530718 * std::sqrt(l * c);
-  constexpr int kSteps = 2000;
-  const double dt = period / kSteps;
-  double i = current, v = 0, peak = r * current;
-  const auto di = [&](double ii, double vv) { return -(r * ii + vv) / l; };
-  const auto dv = [&](double ii) { return ii / c; };
-  for (int k = 0; k < kSteps; ++k) {
-    const double i1 = di(i, v), v1 = dv(i);
-    const double i2 = di(i + dt / 2 * i1, v + dt / 2 * v1), v2 = dv(i + dt / 2 * i1);
-    const double i3 = di(i + dt / 2 * i2, v + dt / 2 * v2), v3 = dv(i + dt / 2 * i2);
-    const double i4 = di(i + dt * i3, v + dt * v3), v4 = dv(i + dt * i3);
-    i += dt / 6 * (i1 + 2 * i2 + 2 * i3 + i4);
-    v += dt / 6 * (v1 + 2 * v2 + 2 * v3 + v4);
-    peak = std::max(peak, r * i + v);
+  const double a = r / (2 * l), w0_2 = 1 / (l * c);
+  const double w2 = w0_2 - a * a;
+  const double w = std::sqrt(std::fabs(w2));
+  const double span = w2 > 0 ? 6.28318530718 / w : 5 / a;
+  constexpr int kSamples = 400;
+  double peak = r * current;
+  for (int k = 1; k <= kSamples; ++k) {
+    const double t = span * k / kSamples;
+    const double co = w2 > 0 ? std::cos(w * t) : std::cosh(w * t);
+    const double si = w == 0 ? t : (w2 > 0 ? std::sin(w * t) / w : std::sinh(w * t) / w);
+    peak = std::max(peak, l * current * std::exp(-a * t) * (2 * a * co + (w0_2 - 2 * a * a) * si));
   }
   return peak;
 }
@@ -91,8 +90,7 @@ OperatingStress flyback_stress(const FlybackConverter&, const CircuitModel& m, d
     s.rectifiers.push_back({"Diode" + std::to_string(i + 1),
                             (vin - m.switch_drop) * o.n + std::fabs(o.vout), io, peak, rms});
     s.cout_rms_a.push_back(std::sqrt(std::max(0.0, rms * rms - io * io)));
-    s.ripple_v.push_back(
-        ripple_pp([&w, g](double t) { return rectifier_current(w, t, g); }, io, o.cout, o.esr));
+    s.ripple_v.push_back(ripple_pp(rectifier_ramps(w, g), io, o.cout, o.esr));
   }
   return s;
 }
