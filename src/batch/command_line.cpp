@@ -558,6 +558,25 @@ bool valid_design_name(const std::string& name) {
   return true;
 }
 
+// One of the design review's options into `settings`: 1 taken, 0 not one
+// of them, -1 an error (in the parser's message).
+int review_option(Parser& p, const std::string& arg, const std::function<bool(std::string&)>& take,
+                  ReviewSettings& settings) {
+  if (!is_review_option(arg)) return 0;
+  std::string v, why;
+  if (!take(v)) return -1;
+  if (!apply_review_option(arg, v, settings, why)) return p.fail(arg, why) ? 1 : -1;
+  return 1;
+}
+
+// After every option: the review's thresholds taken together.
+bool review_settings_hold(const ReviewSettings& settings, std::string& error) {
+  std::string why;
+  if (check_review_settings(settings, why)) return true;
+  error = why;
+  return false;
+}
+
 }  // namespace
 
 bool parse_design_command(const std::vector<std::string>& args, DesignCommand& command,
@@ -619,7 +638,7 @@ bool parse_design_command(const std::vector<std::string>& args, DesignCommand& c
         return p.fail(arg, "takes epson or hp, not " + in_quotes(v)) ? 1 : -1;
     } else {
       (void)no_value;
-      return 0;
+      return review_option(p, arg, take, command.review);
     }
     return 1;
   };
@@ -628,12 +647,14 @@ bool parse_design_command(const std::vector<std::string>& args, DesignCommand& c
     return false;
   }
   command.help = p.help;
-  return true;
+  if (command.help) return true;
+  return review_settings_hold(command.review, error);
 }
 
 bool parse_sweep_command(const std::vector<std::string>& args, SweepCommand& command,
                          std::string& error) {
   Parser p(true);
+  bool map_by_given = false;
   auto extra = [&](const std::string& arg, const std::function<bool(std::string&)>& take,
                    const std::function<bool()>&) -> int {
     std::string v;
@@ -649,6 +670,20 @@ bool parse_sweep_command(const std::vector<std::string>& args, SweepCommand& com
       if (ext != ".png" && ext != ".svg")
         return p.fail(arg, "the map is a .png or .svg file, not " + in_quotes(v)) ? 1 : -1;
       command.map_out = v;
+    } else if (arg == "--map-by") {
+      if (!take(v)) return -1;
+      if (map_by_given) return p.fail(arg, "is given twice") ? 1 : -1;
+      map_by_given = true;
+      if (v == "chip")
+        command.map_by = MapColouring::Chip;
+      else if (v == "margin")
+        command.map_by = MapColouring::Margin;
+      else if (v == "tj")
+        command.map_by = MapColouring::Tj;
+      else if (v == "review")
+        command.map_by = MapColouring::Review;
+      else
+        return p.fail(arg, "takes chip, margin, tj or review, not " + in_quotes(v)) ? 1 : -1;
     } else if (arg == "--jobs") {
       if (!take(v)) return -1;
       char* end = nullptr;
@@ -657,7 +692,7 @@ bool parse_sweep_command(const std::vector<std::string>& args, SweepCommand& com
         return p.fail(arg, "takes a number of jobs from 1 to 4096, not " + in_quotes(v)) ? 1 : -1;
       command.jobs = static_cast<int>(n);
     } else {
-      return 0;
+      return review_option(p, arg, take, command.review);
     }
     return 1;
   };
@@ -676,7 +711,17 @@ bool parse_sweep_command(const std::vector<std::string>& args, SweepCommand& com
             (command.axes.size() == 1 ? " is" : " are") + " swept";
     return false;
   }
-  return true;
+  if (map_by_given && command.map_out.empty()) {
+    error = "--map-by: colours the map; give --map-out FILE too";
+    return false;
+  }
+  // Without --thermal no point has a thermal check, so no junction
+  // temperature to colour by: refused rather than a map of empty cells.
+  if (command.map_by == MapColouring::Tj && !command.base.thermal) {
+    error = "--map-by tj: the junction temperature comes from the thermal check; give --thermal";
+    return false;
+  }
+  return review_settings_hold(command.review, error);
 }
 
 std::string design_usage() {
@@ -724,7 +769,7 @@ std::string design_usage() {
          "                        or lp)\n"
          "  --help                show this text and end\n"
          "\n" +
-         report::report_usage() +
+         report::report_usage() + "\n" + review_usage() +
          "\n"
          "Numbers take engineering prefixes: 4.7u, 10k, 2.2m, 10M.\n"
          "Exit status: 0 designed, 1 the design was refused (the reasons on standard error),\n"
@@ -745,8 +790,15 @@ std::string sweep_usage() {
          "  --out FILE.csv        the rows to FILE instead of standard output\n"
          "  --map-out FILE        a feasibility map of the two swept inputs (.png or .svg),\n"
          "                        coloured by the regulator chosen, refused points marked\n"
+         "  --map-by chip|margin|tj|review\n"
+         "                        what the map's cells are coloured by: the regulator\n"
+         "                        (default), the lowest phase margin at the loop's corners,\n"
+         "                        the junction temperature (needs --thermal) or the design\n"
+         "                        review's worst finding\n"
          "  --jobs N              designs at once (default: one per processor)\n"
          "  --help                show this text and end\n"
+         "\n" +
+         review_usage() +
          "\n"
          "The last swept input changes fastest. A progress bar is shown on standard error\n"
          "when it is a terminal. Exit status: 0 swept (refused points are rows like any\n"

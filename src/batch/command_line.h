@@ -6,6 +6,7 @@
 
 #include "batch/request.h"
 #include "report/report_settings.h"
+#include "review/review_settings.h"
 
 namespace av::batch {
 
@@ -23,6 +24,7 @@ struct DesignCommand {
   std::string printer;            // the printer target (--printer, else AMPERVALE_PRINTER)
   bool print_part_list = false;
   char print_schematic = 0;  // 'E' (Epson) or 'L' (HP laser) when asked
+  ReviewSettings review;     // the design review's thresholds (--review-*)
   bool help = false;
 };
 
@@ -35,12 +37,22 @@ struct Axis {
   std::function<void(DesignRequest&, const std::string&)> apply;
 };
 
+// What the feasibility map's cells are coloured by (--map-by).
+enum class MapColouring {
+  Chip,    // the regulator chip chosen
+  Margin,  // the lowest phase margin over the loop's corners
+  Tj,      // the junction temperature of the thermal check
+  Review,  // the design review's worst severity
+};
+
 struct SweepCommand {
   DesignRequest base;      // every input at its first value
   std::vector<Axis> axes;  // the inputs with more than one value, in command-line order
   std::string out;         // the CSV file; empty: standard output
   std::string map_out;     // the feasibility map (.png or .svg)
-  int jobs = 0;            // 0: one per processor
+  MapColouring map_by = MapColouring::Chip;
+  int jobs = 0;           // 0: one per processor
+  ReviewSettings review;  // the design review's thresholds (--review-*)
   bool help = false;
 };
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,8 +15,11 @@
 #include "batch/outputs.h"
 #include "batch/report.h"
 #include "batch/results.h"
+#include "batch/review_report.h"
 #include "batch/simulation_report.h"
 #include "batch/sweep.h"
+#include "batch/sweep_map.h"
+#include "catalogue/part_data.h"
 #include "spice/sim/netlist_file.h"
 #include "spice/sim/waves.h"
 
@@ -39,7 +41,9 @@ int design_command(const std::vector<std::string>& args, const char* version) {
     std::fputs(design_usage().c_str(), stdout);
     return 0;
   }
-  CatalogueFiles files{DataPath()};
+  // The catalogues and the parts database from the one data path.
+  const DataPath data;
+  CatalogueFiles files{data};
   DesignRun run = run_design(command.request, &files);
   if (run.outcome == DesignRun::Outcome::BadInput)
     return usage_error("design", run.bad_option + ": " + run.reasons.front());
@@ -47,6 +51,7 @@ int design_command(const std::vector<std::string>& args, const char* version) {
   RunFiles written;
   int code = 0;
   std::optional<spice::Simulation> simulation;
+  std::optional<Review> review;
   if (run.outcome == DesignRun::Outcome::Refused) {
     std::fputs("ampervale design: the design was refused:\n", stderr);
     for (const std::string& r : run.reasons) std::fprintf(stderr, "  %s\n", r.c_str());
@@ -82,6 +87,15 @@ int design_command(const std::vector<std::string>& args, const char* version) {
           !spice::write_waves(*simulation, command.waves_out, error))
         fail("the waveforms could not be written to " + command.waves_out + ": " + error);
     }
+    // The review after the simulation, so that it sets the circuit's
+    // figures beside its own.
+    const std::optional<PartData> parts = find_part_data(data);
+    const std::optional<SimulatedReview> measured =
+        simulation && simulation->available
+            ? std::optional<SimulatedReview>(spice::simulated_review(*simulation))
+            : std::nullopt;
+    review =
+        review_run(run, parts ? &*parts : nullptr, command.review, measured ? &*measured : nullptr);
     // The report after the simulation, so that it can show it.
     if (!command.report.out.empty()) {
       const std::optional<report::Simulation> simulated =
@@ -99,9 +113,11 @@ int design_command(const std::vector<std::string>& args, const char* version) {
   if (command.format == OutputFormat::Json) {
     nlohmann::json doc = json_report(run, written, version);
     if (simulation) doc["simulation"] = simulation_json(*simulation);
+    doc["review"] = review ? review_json(*review) : nlohmann::json(nullptr);
+    doc["review_summary"] = review ? review_summary_json(*review) : nlohmann::json(nullptr);
     std::fputs((doc.dump(2) + "\n").c_str(), stdout);
   } else if (run.outcome == DesignRun::Outcome::Designed) {
-    std::fputs(text_report(run).c_str(), stdout);
+    std::fputs(text_report(run, review ? &*review : nullptr).c_str(), stdout);
     if (simulation) std::fputs(simulation_text(*simulation).c_str(), stdout);
   }
   return code;
@@ -115,23 +131,6 @@ void draw_progress(const SweepProgress& p, bool final) {
   std::fprintf(stderr, "\r%s\033[K", progress_line(p, final, columns).c_str());
   if (final) std::fputc('\n', stderr);
   std::fflush(stderr);
-}
-
-std::string axis_label(const Axis& a) {
-  static const std::map<std::string, std::string> names = {
-      {"vinmin", "Vinmin"},         {"vinmax", "Vinmax"},       {"tamin", "Tamin"},
-      {"tamax", "Tamax"},           {"vout", "Vout"},           {"iout", "Ilmax"},
-      {"iout_min", "Ilmin"},        {"vripple", "Vripple"},     {"inductance", "L"},
-      {"ripple", "Ripple current"}, {"heat_sink", "Heat sink"}, {"copper_area", "Copper area"}};
-  std::string base = a.name, n;
-  while (!base.empty() && base.back() >= '0' && base.back() <= '9') {
-    n.insert(n.begin(), base.back());
-    base.pop_back();
-  }
-  auto it = names.find(base);
-  std::string label = it != names.end() ? it->second + n : a.name;
-  if (!a.unit.empty()) label += " (" + a.unit + ")";
-  return label;
 }
 
 int sweep_command(const std::vector<std::string>& args) {
@@ -154,32 +153,16 @@ int sweep_command(const std::vector<std::string>& args) {
                        : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   std::fputs(csv_line(sweep_columns(command).header()).c_str(), out);
 
-  FeasibilityMap map;
   const bool want_map = !command.map_out.empty();
-  std::map<std::string, int> chip_index;
-  std::size_t nx = 1, ny = 1, refused = 0;
-  if (want_map) {
-    nx = command.axes[0].values.size();
-    ny = command.axes[1].values.size();
-    map.cells.assign(nx * ny, FeasibilityMap::kEmpty);
-  }
+  std::optional<SweepMap> map;
+  if (want_map) map.emplace(command);
   const bool bar = isatty(STDERR_FILENO) != 0;
   bool write_failed = false;
   run_sweep(
       command, jobs,
       [&](std::size_t index, const std::string& line, const PointOutcome& o) {
         if (std::fputs(line.c_str(), out) < 0) write_failed = true;
-        if (!o.designed) ++refused;
-        if (!want_map) return;
-        // Two axes, the second changing fastest.
-        const std::size_t x = index / ny, y = index % ny;
-        int cell = FeasibilityMap::kRefused;
-        if (o.designed) {
-          auto [it, fresh] = chip_index.emplace(o.chip_family, static_cast<int>(chip_index.size()));
-          (void)fresh;
-          cell = it->second;
-        }
-        map.cells[y * nx + x] = cell;
+        if (map) map->add(index, o);
       },
       [&](const SweepProgress& p) {
         if (bar) draw_progress(p, p.done == p.total && p.seconds > 0);
@@ -193,23 +176,7 @@ int sweep_command(const std::vector<std::string>& args) {
   }
 
   if (want_map) {
-    // The legend in the order of the chip names; the cells follow.
-    std::vector<int> order(chip_index.size());
-    for (auto& [name, i] : chip_index) {
-      order[static_cast<std::size_t>(i)] = static_cast<int>(map.chips.size());
-      map.chips.push_back(name);
-    }
-    for (int& c : map.cells)
-      if (c >= 0) c = order[static_cast<std::size_t>(c)];
-    map.x_label = axis_label(command.axes[0]);
-    map.y_label = axis_label(command.axes[1]);
-    map.x_values = command.axes[0].values;
-    map.y_values = command.axes[1].values;
-    const std::size_t total = nx * ny;
-    map.title = std::string(topology_entry(*command.base.topology).title) + ": regulator by " +
-                map.y_label + " and " + map.x_label + " (" + std::to_string(total - refused) +
-                " designed, " + std::to_string(refused) + " refused)";
-    if (!write_feasibility_map(map, command.map_out, error)) {
+    if (!write_feasibility_map(map->finish(), command.map_out, error)) {
       std::fprintf(stderr, "ampervale sweep: the map could not be written to %s: %s\n",
                    command.map_out.c_str(), error.c_str());
       return 1;

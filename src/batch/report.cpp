@@ -5,6 +5,7 @@
 
 #include "base/numbers.h"
 #include "batch/results.h"
+#include "batch/review_report.h"
 
 namespace av::batch {
 
@@ -98,7 +99,7 @@ json list_json(const ParamList* list) {
 
 }  // namespace
 
-std::string text_report(const DesignRun& run) {
+std::string text_report(const DesignRun& run, const Review* review) {
   const power_supply& d = *run.converter();
   std::string out;
   const std::string chip = d.get_chip_name();
@@ -154,6 +155,7 @@ std::string text_report(const DesignRun& run) {
       out += ", no heat sink";
   }
   out += "\n";
+  if (review) out += review_text(*review);
 
   bool any = false;
   for (const Shown& shown : run.shown()) {

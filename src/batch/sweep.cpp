@@ -18,6 +18,8 @@
 #include <thread>
 
 #include "batch/results.h"
+#include "batch/review_report.h"
+#include "catalogue/part_data.h"
 
 namespace av::batch {
 
@@ -87,6 +89,9 @@ std::vector<std::string> SweepColumns::header() const {
     h.push_back(p + "_part");
   }
   for (const char* c : {"other_parts", "crossover_hz", "phase_margin_deg", "tj_c"})
+    h.emplace_back(c);
+  for (const char* c :
+       {"review_worst", "review_worst_check", "review_worst_margin_pct", "lowest_phase_margin_deg"})
     h.emplace_back(c);
   return h;
 }
@@ -162,9 +167,9 @@ std::string csv_line(const std::vector<std::string>& fields) {
 }
 
 std::vector<std::string> sweep_row(const SweepColumns& columns, const DesignRequest& point,
-                                   const DesignRun& run) {
+                                   const DesignRun& run, const Review* review) {
   std::vector<std::string> f;
-  f.reserve(columns.inputs.size() + 2 * columns.parts.size() + 9);
+  f.reserve(columns.inputs.size() + 2 * columns.parts.size() + 13);
   const Design* d = run.value ? &*run.value : nullptr;
   // A refused point's own requirements, as the sweep gave them.
   const std::optional<Requirements> asked =
@@ -234,6 +239,12 @@ std::vector<std::string> sweep_row(const SweepColumns& columns, const DesignRequ
   f.push_back(found ? number_text(d->loop.phase_margin_deg) : "");
   f.push_back(designed && d->thermal && d->thermal->feasible ? number_text(d->thermal->junction_c)
                                                              : "");
+  const Review* r = designed ? review : nullptr;
+  const Finding* worst = r ? r->worst_finding() : nullptr;
+  f.push_back(r ? severity_name(r->worst()) : "");
+  f.push_back(worst ? worst->check : "");
+  f.push_back(worst ? number_text(worst->margin_pct) : "");
+  f.push_back(r && r->lowest_phase_margin_deg ? number_text(*r->lowest_phase_margin_deg) : "");
   return f;
 }
 
@@ -242,7 +253,11 @@ void run_sweep(const SweepCommand& command, int jobs,
                const std::function<void(const SweepProgress&)>& progress) {
   const std::size_t total = sweep_size(command);
   const SweepColumns columns = sweep_columns(command);
-  CatalogueFiles files{DataPath()};
+  const DataPath data;
+  CatalogueFiles files{data};
+  // Read once and shared by every thread, which only read it.
+  const std::optional<PartData> part_data = find_part_data(data);
+  const PartData* parts = part_data ? &*part_data : nullptr;
   // More threads than a few a processor only wait for their turn (and each
   // holds rows ahead of the writer).
   const int most = 4 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -283,10 +298,19 @@ void run_sweep(const SweepCommand& command, int jobs,
       for (std::size_t i = c * chunk; i < end; ++i) {
         const DesignRequest point = sweep_point(command, i);
         const DesignRun run = run_design(point, &view);
-        s.lines.push_back(csv_line(sweep_row(columns, point, run)));
+        const std::optional<Review> review = review_run(run, parts, command.review);
+        s.lines.push_back(csv_line(sweep_row(columns, point, run, review ? &*review : nullptr)));
         PointOutcome o;
         o.designed = run.outcome == DesignRun::Outcome::Designed;
-        if (o.designed) o.chip_family = run.value->chip_family;
+        if (o.designed) {
+          o.chip_family = run.value->chip_family;
+          if (run.value->thermal && run.value->thermal->feasible)
+            o.junction_c = run.value->thermal->junction_c;
+        }
+        if (review) {
+          o.review_worst = review->worst();
+          o.lowest_phase_margin_deg = review->lowest_phase_margin_deg;
+        }
         s.outcomes.push_back(std::move(o));
       }
       s.ready = true;

@@ -3,12 +3,14 @@
 // one CSV row per design in a fixed order.
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "batch/command_line.h"
 #include "batch/design_run.h"
 #include "files/file_names.h"
+#include "review/review.h"
 
 namespace av::batch {
 
@@ -28,18 +30,25 @@ DesignRequest sweep_point(const SweepCommand& command, std::size_t index,
                           std::vector<std::size_t>* axis_index = nullptr);
 std::size_t sweep_size(const SweepCommand& command);
 
-// The CSV fields of one designed (or refused) point.
+// The CSV fields of one designed (or refused) point; the review's columns
+// from `review` (empty without one).
 std::vector<std::string> sweep_row(const SweepColumns& columns, const DesignRequest& point,
-                                   const DesignRun& run);
+                                   const DesignRun& run, const Review* review = nullptr);
 
 // One line of CSV: fields quoted where they hold a comma, a quote or a line
 // end.
 std::string csv_line(const std::vector<std::string>& fields);
 
-// What the feasibility map needs of each point: which chip, or refused.
+// What the feasibility map needs of each point: which chip, or refused,
+// and the figures it can be coloured by.
 struct PointOutcome {
   bool designed = false;
   std::string chip_family;  // "VR6610", "VR6650HV" ...
+  Severity review_worst = Severity::Ok;
+  // The review's lowest phase margin over the loop's corners (deg); nullopt
+  // where a corner had no crossover.
+  std::optional<double> lowest_phase_margin_deg;
+  std::optional<double> junction_c;  // the thermal check's, when it was feasible
 };
 
 struct SweepProgress {
@@ -47,10 +56,10 @@ struct SweepProgress {
   double seconds = 0;
 };
 
-// Designs every point with `jobs` threads, each catalogue read once, and
-// hands the rows to `row` in the order of the points (one call per point,
-// from the calling thread). `progress` is called from the calling thread
-// now and then, and once at the end.
+// Designs and reviews every point with `jobs` threads, each catalogue and
+// the parts database read once, and hands the rows to `row` in the order of the points (one call
+// per point, from the calling thread). `progress` is called from the calling thread now and then,
+// and once at the end.
 void run_sweep(const SweepCommand& command, int jobs,
                const std::function<void(std::size_t index, const std::string& line,
                                         const PointOutcome& outcome)>& row,

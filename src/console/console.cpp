@@ -155,12 +155,16 @@ int Console::get_key() {
 }
 
 bool Console::ask_yes_no(std::string_view prompt) {
+  // N as the other key adds none.
+  return ask_yes_no_or(prompt, 'N') == 'Y';
+}
+
+int Console::ask_yes_no_or(std::string_view prompt, int other) {
   const std::string question = std::string(prompt) + " (Y/N)";
   for (;;) {
     show_message(question);
-    int k = key::upper(get_key());
-    if (k == 'Y') return true;
-    if (k == 'N') return false;
+    const int k = key::upper(get_key());
+    if (k == 'Y' || k == 'N' || k == other) return k;
   }
 }
 

@@ -56,6 +56,9 @@ class Console {
   int get_key();  // ESC asks "Are you sure you want to exit?"
   bool key_waiting() { return backend.key_waiting(); }
   bool ask_yes_no(std::string_view prompt);
+  // The same question taking one more key, `other` (a function key whose
+  // action the caller takes before it asks again): 'Y', 'N' or `other`.
+  int ask_yes_no_or(std::string_view prompt, int other);
   char ask_choice(std::string_view prompt, std::string_view letters);
   // Letters, digits, ':' and '\\' up to `max_length` of them; a key past
   // the limit rings the bell and is not taken.

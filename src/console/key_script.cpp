@@ -19,13 +19,14 @@ struct NamedKey {
   int code;
 };
 
-constexpr std::array<NamedKey, 16> kNamedKeys{{
+constexpr std::array<NamedKey, 17> kNamedKeys{{
     {"ENTER", key::Enter},
     {"ESC", key::Esc},
     {"SPACE", key::Space},
     {"BS", key::Backspace},
     {"TAB", key::Tab},
     {"F1", key::F1},
+    {"F2", key::F2},
     {"UP", key::Up},
     {"DOWN", key::Down},
     {"LEFT", key::Left},

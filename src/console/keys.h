@@ -9,6 +9,7 @@ constexpr int Enter = 13;
 constexpr int Esc = 27;
 constexpr int Space = 32;
 constexpr int F1 = 187;
+constexpr int F2 = 188;
 constexpr int Home = 199;
 constexpr int Up = 200;
 constexpr int PgUp = 201;

@@ -103,11 +103,13 @@ Schematics::~Schematics() = default;
 
 const PrintBitmap& Schematics::bitmap() const { return impl_->bitmap; }
 
-void Schematics::show(const SchematicRequest& request) {
+void Schematics::show(const SchematicRequest& request,
+                      const std::function<bool(std::string_view)>& ask) {
   Console& con = impl_->con;
   impl_->bitmap.clear();
   std::unique_ptr<Display> display;
-  if (con.ask_yes_no("Display schematic?")) {
+  constexpr std::string_view question = "Display schematic?";
+  if (ask ? ask(question) : con.ask_yes_no(question)) {
     std::string reason;
     display = impl_->open_display(reason);
     if (!display) {

@@ -1,6 +1,8 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/text_io.h"
@@ -28,8 +30,10 @@ class Schematics {
   Schematics(Console& con, SchematicOptions options);
   ~Schematics();
 
-  // The layout of `request`, drawn as described above.
-  void show(const SchematicRequest& request);
+  // The layout of `request`, drawn as described above. `ask` asks "Display
+  // schematic?" when given (a caller that takes more keys at its
+  // questions), else the console does.
+  void show(const SchematicRequest& request, const std::function<bool(std::string_view)>& ask = {});
   // The printing dialogue and the Epson or HP raster stream of the last
   // schematic, to `printer`. False when the printer failed (and the engineer
   // has been told so).

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/part_data.h"
 #include "console/console.h"
 #include "console/console_engineer.h"
 #include "console/key_script.h"
@@ -105,7 +107,11 @@ int run_app(int argc, char** argv, const char* version) {
   con.console_startup();
   ConsoleEngineer engineer(con);
   Catalogue catalogue(con.data, engineer);
+  // The makers' figures for the design review, read once: the parts
+  // database of the first data directory that holds one.
+  const std::optional<PartData> parts = find_part_data(con.data);
   MainLoop loop(con, engineer, catalogue, schematics);
+  loop.review_designs(parts ? &*parts : nullptr, options.review);
   loop.write_reports(options.report, engineer, std::string("AMPERVALE ") + version);
   loop.spice_outputs(options.spice_out, options.simulate, options.waves_out);
   int code = 0;

@@ -1,9 +1,13 @@
 #include "main/main_loop.h"
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "console/list_editor.h"
+#include "converters/design.h"
 #include "converters/registry.h"
+#include "review/review.h"
 #include "screens/design_files.h"
 #include "screens/screens.h"
 #include "spice/sim/netlist_file.h"
@@ -72,7 +76,7 @@ void MainLoop::choose_topology() {
 }
 
 bool MainLoop::change_inputs() {
-  if (!con_.ask_yes_no("Change input parameters?")) return false;
+  if (!ask_yes_no("Change input parameters?")) return false;
   current_design_->design();
   show_list(con_, *current_design_->limits);
   return true;
@@ -88,7 +92,7 @@ void MainLoop::component_review(bool select_needed) {
   }
   show_list(con_, *design.limits);
   show_list(con_, *design.components);
-  if (con_.ask_yes_no("Change any component values?")) {
+  if (ask_yes_no("Change any component values?")) {
     con_.text_box({"Please note that editing actual component values",
                    "may impair circuit performace if the chosen",
                    "component values violate the limit values.  Also,",
@@ -105,19 +109,20 @@ void MainLoop::component_review(bool select_needed) {
   design.check_stability();
   loop_checked_ = true;
   show_simulation();
-  if (con_.ask_yes_no("Perform thermal check?")) {
+  if (ask_yes_no("Perform thermal check?")) {
     design.thermal_dialog();
     thermal_checked_ = true;
   }
+  show_review();
 }
 
 void MainLoop::modify_and_save() {
-  while (con_.ask_yes_no("Modify this design?")) {
+  while (ask_yes_no("Modify this design?")) {
     current_design_->show_lists();
     const bool select_needed = change_inputs();
     component_review(select_needed);
   }
-  while (con_.ask_yes_no("Would you like to save this design?")) {
+  while (ask_yes_no("Would you like to save this design?")) {
     const bool saved = save_design_file(con_, *current_design_, [this](const std::string& path) {
       view_document(con_, path, path);
     });
@@ -145,12 +150,15 @@ void MainLoop::write_report() {
     design.check_stability();
     loop_checked_ = true;
   }
+  // ... and it has had no review either: the report's is made now, with
+  // this program's thresholds and part data.
+  if (!review_) review_design_now();
   con_.show_message("Writing the design report...");
   con_.backend.present(con_.screen);
   std::string error;
   if (!report::make_report(design, shown_by_ ? shown_by_->shown() : std::vector<std::string>{},
                            *report_, thermal_checked_, program_, error,
-                           simulated_ ? &*simulated_ : nullptr)) {
+                           simulated_ ? &*simulated_ : nullptr, &*review_)) {
     // A path may be long: the notice gets a box of its own.
     con_.text_box({"The design report could not be written to", report_->out.substr(0, 76),
                    error.substr(0, 76)});
@@ -183,7 +191,11 @@ void MainLoop::show_simulation() {
   const spice::Simulation s = spice::simulate_design(design);
   // The last simulation of the pass goes into the design report.
   simulated_.reset();
-  if (s.available) simulated_ = spice::report_simulation(s);
+  simulated_review_.reset();
+  if (s.available) {
+    simulated_ = spice::report_simulation(s);
+    simulated_review_ = spice::simulated_review(s);
+  }
   std::vector<std::string> lines = spice::simulation_lines(s);
   if (!waves_out_.empty() && s.available) {
     std::string error;
@@ -196,11 +208,49 @@ void MainLoop::show_simulation() {
   design.show_lists();
 }
 
+void MainLoop::review_designs(const PartData* parts, const ReviewSettings& settings) {
+  parts_ = parts;
+  review_settings_ = settings;
+}
+
+void MainLoop::review_design_now() {
+  const power_supply& design = *current_design_;
+  const Design value = design_value(design, thermal_checked_, {});
+  review_ = review_design(value, design, parts_, review_settings_,
+                          simulated_review_ ? &*simulated_review_ : nullptr);
+}
+
+void MainLoop::show_review() {
+  review_design_now();
+  review_area_ = show_review_box(con_, review_lines(*review_, kReviewBoxWidth));
+  review_screen_ = con_.screen;
+}
+
+bool MainLoop::ask_yes_no(std::string_view prompt) {
+  for (;;) {
+    const bool review_in_view =
+        review_ && review_screen_ && area_unchanged(con_.screen, *review_screen_, review_area_);
+    if (!review_in_view) return con_.ask_yes_no(prompt);
+    const int answer = con_.ask_yes_no_or(prompt, key::F2);
+    if (answer != key::F2) return answer == 'Y';
+    // The whole review in the viewer, then the screen as it was under the
+    // question, the box in it.
+    std::string text = "Design review\n\n";
+    for (const std::string& line : review_lines(*review_, 76, true)) text += line + "\n";
+    const TextScreen under = con_.screen;
+    view_text(con_, std::move(text));
+    con_.screen = under;
+  }
+}
+
 bool MainLoop::one_pass() {
   con_.clear_screen();
   current_design_.reset();
   loop_checked_ = thermal_checked_ = false;
   simulated_.reset();
+  simulated_review_.reset();
+  review_.reset();
+  review_screen_.reset();
   if (shown_by_) shown_by_->forget_shown();
 
   if (choose_source() == 'N') {
@@ -210,28 +260,29 @@ bool MainLoop::one_pass() {
   } else {
     current_design_->show_header();
     current_design_->show_lists();
-    if (con_.ask_yes_no("Change this design?")) {
+    if (ask_yes_no("Change this design?")) {
       const bool select_needed = change_inputs();
       component_review(select_needed);
       modify_and_save();
     }
   }
 
-  schematics_.show(current_design_->schematic_request());
+  schematics_.show(current_design_->schematic_request(),
+                   [this](std::string_view question) { return ask_yes_no(question); });
   write_report();
   write_netlist();
   current_design_->show_header();
   current_design_->show_lists();
-  if (con_.ask_yes_no("Print circuit on Epson or HP compatible printer?") && con_.printer_ready()) {
+  if (ask_yes_no("Print circuit on Epson or HP compatible printer?") && con_.printer_ready()) {
     // A failure the printing dialogue has reported is not reported twice.
     const bool sent = schematics_.print(con_.printer);
     finish_print_job(!sent);
   }
-  if (con_.ask_yes_no("Print part list?") && con_.printer_ready()) {
+  if (ask_yes_no("Print part list?") && con_.printer_ready()) {
     current_design_->print_part_list(con_.printer);
     finish_print_job(false);
   }
-  return con_.ask_yes_no("Do another circuit?");
+  return ask_yes_no("Do another circuit?");
 }
 
 }  // namespace av

@@ -2,14 +2,18 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/part_data.h"
 #include "console/console.h"
 #include "console/console_engineer.h"
 #include "converters/engineer.h"
 #include "converters/power_supply.h"
 #include "display/schematics.h"
 #include "report/report_settings.h"
+#include "review/review.h"
+#include "screens/screens.h"
 
 namespace av {
 
@@ -25,8 +29,8 @@ class MainLoop {
   void run();
 
   // A design report of every design to `settings.out` once it is complete,
-  // with what `shown_by` showed during its pass; `program` names the
-  // program and its version on the page.
+  // with what `shown_by` showed during its pass and the design's review;
+  // `program` names the program and its version on the page.
   void write_reports(const report::ReportSettings& settings, ConsoleEngineer& shown_by,
                      std::string program);
 
@@ -35,6 +39,13 @@ class MainLoop {
   // a box after the stability result, the waveforms to `waves_out` (when
   // not empty).
   void spice_outputs(std::string netlist_out, bool simulate, std::string waves_out);
+
+  // The design review of every design once its results are final (after
+  // the stability and the thermal check), with the makers' figures of
+  // `parts` (nullptr: the catalogues' only) and the thresholds of
+  // `settings`. The review is made with the default thresholds and no
+  // parts database until this is called.
+  void review_designs(const PartData* parts, const ReviewSettings& settings);
 
  private:
   // One pass; false when the engineer wants no other circuit.
@@ -59,6 +70,14 @@ class MainLoop {
   // The simulation's box, when one was asked for; the design is not
   // changed by it, whatever its outcome.
   void show_simulation();
+  // The design review of the design as it stands, in its box on the
+  // design screen; F2 at the questions that follow shows all of it.
+  void show_review();
+  // The review of the design as it stands into review_, shown nowhere.
+  void review_design_now();
+  // A yes/no question; while the review's box is on the screen, F2 shows
+  // the whole review, then the screen as it was and the question again.
+  bool ask_yes_no(std::string_view prompt);
 
   Console& con_;
   Engineer& engineer_;
@@ -73,6 +92,16 @@ class MainLoop {
   std::string program_;
   std::string netlist_out_, waves_out_;
   bool simulate_ = false;
+  // What the last simulation measured, for the review (none: no simulation
+  // ran in this pass, or it failed).
+  std::optional<SimulatedReview> simulated_review_;
+  const PartData* parts_ = nullptr;
+  ReviewSettings review_settings_;
+  std::optional<Review> review_;  // the pass's last review
+  // The screen as the review's box left it, and where the box stands: the
+  // box is in view while those cells are unchanged.
+  std::optional<TextScreen> review_screen_;
+  ScreenArea review_area_;
 };
 
 }  // namespace av

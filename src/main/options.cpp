@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "review/review_settings.h"
+
 namespace av {
 
 namespace {
@@ -66,11 +68,11 @@ std::string usage_text() {
          "  --help                show this text and end\n"
          "  --version             show the version and end\n"
          "\n" +
-         report::report_usage() +
+         report::report_usage() + "\n" + review_usage() +
          "\n"
-         "Catalogues and readme.doc are read from the current directory, else from the\n"
-         "installed data directory; designs (.SAV) and part lists (.LST) are written to\n"
-         "the current directory.\n";
+         "Catalogues, readme.doc and the parts database (parts/) are read from the\n"
+         "current directory, else from the installed data directory; designs (.SAV) and\n"
+         "part lists (.LST) are written to the current directory.\n";
 }
 
 bool parse_options(int argc, const char* const* argv, Options& options, std::string& error) {
@@ -164,6 +166,13 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::str
         error = std::string(arg) + " " + why;
         return false;
       }
+    } else if (is_review_option(arg)) {
+      if (!take(v)) return false;
+      std::string why;
+      if (!apply_review_option(arg, std::string(v), options.review, why)) {
+        error = std::string(arg) + " " + why;
+        return false;
+      }
     } else {
       error = "unknown option '" + std::string(argv[i]) + "'";
       return false;
@@ -175,7 +184,7 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::str
     error = std::string(rows_given ? "--rows" : "--screen-log") + " goes with --keys FILE";
     return false;
   }
-  return true;
+  return check_review_settings(options.review, error);
 }
 
 }  // namespace av

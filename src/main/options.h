@@ -3,6 +3,7 @@
 
 #include "display/schematics.h"
 #include "report/report_settings.h"
+#include "review/review.h"
 
 namespace av {
 
@@ -17,6 +18,7 @@ struct Options {
   std::string spice_out;          // --spice-out: each finished design's netlist
   bool simulate = false;          // --simulate: ngspice's figures after the stability result
   std::string waves_out;          // --waves-out: the simulated waveforms (.png or .svg)
+  ReviewSettings review;          // --review-*: the design review's thresholds
   bool help = false;
   bool version = false;
 };

@@ -2,14 +2,15 @@
 // The design report: one page set (PDF) or one self-contained HTML page
 // with everything a reviewer asks for — the inputs, the limit values, the
 // parts, the schematic, the loop's Bode plot with its margins, how the
-// margins hold over the parts' tolerances, the losses, the thermal result
-// and the notices. `ReportData` is the whole content, worked out by the
+// margins hold over the parts' tolerances, the losses, the design review,
+// the thermal result and the notices. `ReportData` is the whole content, worked out by the
 // design core (report_analysis.h); the painting (cairo, Pango) is done by
 // the module ampervale-report.so, loaded when a report is first written, so
 // that the program starts without the graphics libraries.
 #include <string>
 #include <vector>
 
+#include "review/review.h"
 #include "schematic/drawing.h"
 
 namespace av::report {
@@ -102,6 +103,10 @@ struct ReportData {
   std::vector<LossPoint> losses;             // at Vinmin and Vinmax
   std::vector<std::string> losses_left_out;  // what the estimate does not count
 
+  // The design review: every check with its severity, the loop at the
+  // corners of the operating range and what could not be checked.
+  Review review;
+
   Simulation simulation;
   std::vector<std::string> thermal;  // the thermal result's lines; empty: not checked
   std::vector<std::string> notices;  // what the design told the engineer
@@ -110,7 +115,7 @@ struct ReportData {
 enum class Paper { A4, Letter };
 
 // The module's entry point, by this name, for this version of the report.
-inline constexpr int kReportModuleVersion = 2;
+inline constexpr int kReportModuleVersion = 3;
 inline constexpr const char* kReportModuleEntry = "ampervale_report_module";
 inline constexpr const char* kReportModuleFile = "ampervale-report.so";
 struct ReportModule {

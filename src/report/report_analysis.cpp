@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string_view>
 #include <thread>
 
+#include "base/data_path.h"
 #include "base/numbers.h"
+#include "catalogue/part_data.h"
 #include "converters/design.h"
 #include "converters/family.h"
 #include "converters/registry.h"
@@ -632,6 +635,13 @@ ReportData build_report_data(power_supply& design, const std::vector<std::string
 
   r.losses = full_load_losses(design);
   r.losses_left_out = losses_left_out(design);
+
+  if (options.review) {
+    r.review = *options.review;
+  } else {
+    const std::optional<PartData> parts = find_part_data(DataPath());
+    r.review = review_design(value, design, parts ? &*parts : nullptr);
+  }
 
   // The thermal check's rows as the screen shows them, also those a
   // recalled design's file carries.

@@ -63,6 +63,10 @@ struct ReportOptions {
   // The thermal check was made (a result without the junction row means it
   // found the design not feasible in its package).
   bool thermal_checked = false;
+  // The design's review as the caller made it (the engineer's thresholds,
+  // a simulation's figures); nullptr: the report reviews the design itself
+  // with the default thresholds and the parts database of the data path.
+  const Review* review = nullptr;
 };
 
 // The loop gain of the design from 10 Hz to half the switching frequency,

@@ -138,7 +138,7 @@ std::string report_usage() {
 
 bool make_report(power_supply& design, const std::vector<std::string>& shown,
                  const ReportSettings& settings, bool thermal_checked, const std::string& program,
-                 std::string& error, const Simulation* simulation) {
+                 std::string& error, const Simulation* simulation, const Review* review) {
   ReportOptions options;
   char date[16] = {};
   const std::time_t now = std::time(nullptr);
@@ -148,6 +148,7 @@ bool make_report(power_supply& design, const std::vector<std::string>& shown,
   options.program = program;
   options.tolerance = settings.tolerance;
   options.thermal_checked = thermal_checked;
+  options.review = review;
   // The questions' explanations (the package list, the note before the
   // part editor) are dialogue, not something the design raised.
   std::vector<std::string> notices;

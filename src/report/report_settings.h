@@ -30,9 +30,12 @@ std::string report_usage();
 // Works out the report of the finished `design` and writes it to
 // settings.out; `shown` is what the design told the engineer, `program`
 // the program's name and version; `simulation` the circuit's simulation
-// when one was made. False with the reason.
+// when one was made; `review` the design's review when the caller made one
+// (nullptr: the report reviews the design with the default thresholds).
+// False with the reason.
 bool make_report(power_supply& design, const std::vector<std::string>& shown,
                  const ReportSettings& settings, bool thermal_checked, const std::string& program,
-                 std::string& error, const Simulation* simulation = nullptr);
+                 std::string& error, const Simulation* simulation = nullptr,
+                 const Review* review = nullptr);
 
 }  // namespace av::report

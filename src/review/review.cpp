@@ -68,6 +68,11 @@ constexpr double kDegreesPerRadian = 57.2957795131;
 
 double percent_of(double part, double whole) { return whole != 0 ? 100 * part / whole : 0; }
 
+// The advice of a check by its severity.
+std::string advice_by(Severity s, const char* ok, const char* warning, const char* serious) {
+  return s == Severity::Ok ? ok : s == Severity::Warning ? warning : serious;
+}
+
 // A value that must stay below `rating`: serious past it, a warning past
 // the derating.
 Finding stress_finding(std::string check, std::string part, std::string quantity, double value,
@@ -222,6 +227,7 @@ void review_loop(const Design& d, const power_supply& converter, const ReviewSet
   if (missing) {
     Finding f;
     f.check = "loop_crossover";
+    f.has_value = false;
     f.quantity = "Loop crossover at " + corner_text(missing->vin, missing->load);
     f.severity = Severity::Serious;
     f.unit = "Hz";
@@ -449,10 +455,11 @@ void review_magnetics(const Design& d, const std::vector<OperatingStress>& point
     Finding f = stress_finding("saturation", name,
                                what + " peak current at " + number_text(peak.second, "V"),
                                peak.first, *isat, "A", source, s.derating_pct);
-    f.advice = f.severity == Severity::Ok
-                   ? "The peak current stays well below saturation."
-                   : "The peak current comes close to saturation: choose a part with a higher "
-                     "saturation current.";
+    f.advice = advice_by(f.severity, "The peak current stays well below saturation.",
+                         "The peak current comes close to saturation: choose a part with a "
+                         "higher saturation current.",
+                         "The part saturates in normal running, its inductance collapses and the "
+                         "current runs away: choose a part with a higher saturation current.");
     r.checks.push_back(f);
     // At start-up, in a load step or a short circuit the chip runs to its
     // current limit; the part must not saturate there. Warning only.
@@ -470,9 +477,11 @@ void review_magnetics(const Design& d, const std::vector<OperatingStress>& point
     Finding f = stress_finding("inductor_rms", name,
                                what + " rms current at " + number_text(rms.second, "V"), rms.first,
                                *irms, "A", rms_source, s.derating_pct);
-    f.advice = f.severity == Severity::Ok
-                   ? "The winding's heating stays inside its rating."
-                   : "The winding heats past its rating: choose a part with a higher rms rating.";
+    f.advice = advice_by(f.severity, "The winding's heating stays inside its rating.",
+                         "The winding runs close to its rated heating: choose a part with a "
+                         "higher rms rating.",
+                         "The winding heats past its rating: choose a part with a higher rms "
+                         "rating.");
     r.checks.push_back(f);
   }
 }
@@ -488,11 +497,11 @@ double esr_rise(const CapacitorData* data, double t, std::string& source) {
     std::sscanf(data->esr_cold_at.c_str(), "%*[^ ] %lfC", &t_cold);
     if (t_cold < 20) {
       const double ratio = *data->esr_cold / data->esr;
-      source = datasheet_of(*data) + " (ESR at " + data->esr_cold_at + ")";
+      source = "from its datasheet's figure at " + data->esr_cold_at;
       return std::pow(ratio, (20 - t) / (20 - t_cold));
     }
   }
-  source = "aluminium electrolytic model: x4 at -40 C";
+  source = "by the electrolytic model, x4 at -40 C";
   return std::pow(4.0, (20 - t) / 60);
 }
 
@@ -509,10 +518,11 @@ void ripple_current_check(const char* check, const std::string& name, const Capa
   Finding f = stress_finding(
       check, name, name + " ripple current at " + number_text(rms.second, "V"), rms.first,
       *data->ripple, "A", datasheet_of(*data) + " (at " + data->ripple_at + ")", s.derating_pct);
-  f.advice = f.severity == Severity::Ok
-                 ? "The capacitor carries its ripple current with room to spare."
-                 : "The ripple current heats the capacitor past its rating: choose one rated for "
-                   "more ripple current, or two in parallel.";
+  f.advice = advice_by(f.severity, "The capacitor carries its ripple current with room to spare.",
+                       "The ripple current comes close to the capacitor's rating: choose one "
+                       "rated for more ripple current, or two in parallel.",
+                       "The ripple current heats the capacitor past its rating: choose one rated "
+                       "for more ripple current, or two in parallel.");
   r.checks.push_back(f);
 }
 
@@ -542,8 +552,8 @@ void review_capacitors(const Design& d, const std::vector<OperatingStress>& poin
       std::string source;
       const double cold = *esr * esr_rise(data, tamin, source);
       Finding f = stress_finding("esr_cold", name,
-                                 name + " ESR at " + number_text(tamin, "C") + " (" + source + ")",
-                                 cold, *esr_max, "Ohm", "design limit ESRmax" + suffix, 100);
+                                 name + " ESR at " + number_text(tamin, "C") + ", " + source, cold,
+                                 *esr_max, "Ohm", "design limit ESRmax" + suffix, 100);
       f.advice = f.severity == Severity::Ok
                      ? "The capacitor's ESR stays inside ESRmax down to the lowest ambient."
                      : "At the lowest ambient the ESR passes ESRmax (more ripple, a moved ESR "
@@ -570,6 +580,7 @@ void review_junction(const Design& d, const ReviewSettings& s, Review& r) {
     f.check = "junction";
     f.part = "U1";
     f.quantity = "Junction temperature";
+    f.has_value = false;
     f.severity = Severity::Serious;
     f.unit = "C";
     f.limit = d.thermal->package == 'K' ? 150 : 125;

@@ -69,6 +69,10 @@ struct Finding {
   double margin = 0;
   // ... and as a percentage of the limit.
   double margin_pct = 0;
+  // False for a check that has no figure to show (a corner without a
+  // crossover, a package no cooling makes feasible): value and margin
+  // mean nothing then.
+  bool has_value = true;
   std::string limit_source;  // where the limit comes from: "STPS2H100A datasheet", ...
   std::string advice;        // one sentence
 };
@@ -113,10 +117,13 @@ Review review_design(const Design& design, const power_supply& converter, const 
                      const ReviewSettings& settings = {},
                      const SimulatedReview* simulated = nullptr);
 
-// The lines of the review for an 80-column text box or a summary: one line
-// per finding ("SERIOUS  Phase margin at 7 V, full load  7.9 deg < 30 deg"),
-// then the advice indented, then what was not checked. `width` is the
-// lines' width.
-std::vector<std::string> review_lines(const Review& review, std::size_t width = 76);
+// The lines of the review for an 80-column text box or a summary: a
+// headline with the counts, each finding ("SERIOUS  Phase margin at 7.00 V,
+// full load: 7.9 deg (at least 45.0 deg, margin -37.1 deg)") with its
+// advice indented, then what was not checked; with `everything`, then the
+// checks that passed and the loop at each corner. `width` is the lines'
+// width.
+std::vector<std::string> review_lines(const Review& review, std::size_t width = 76,
+                                      bool everything = false);
 
 }  // namespace av

@@ -16,7 +16,7 @@ struct ReviewOption {
   const char* unit;
 };
 
-const std::array<ReviewOption, 8> kOptions = {{
+const std::array<ReviewOption, 9> kOptions = {{
     {"--review-margin", &ReviewSettings::margin_warning_deg, 0, 90, "degrees"},
     {"--review-margin-serious", &ReviewSettings::margin_serious_deg, 0, 90, "degrees"},
     {"--review-gain-margin", &ReviewSettings::gain_margin_warning_db, 0, 40, "dB"},
@@ -24,6 +24,7 @@ const std::array<ReviewOption, 8> kOptions = {{
     {"--review-derating", &ReviewSettings::derating_pct, 10, 100, "per cent"},
     {"--review-tj", &ReviewSettings::tj_warning_c, 0, 100, "degrees Celsius"},
     {"--review-disagreement", &ReviewSettings::disagreement_deg, 0, 90, "degrees"},
+    {"--review-voltage-disagreement", &ReviewSettings::disagreement_pct, 0, 100, "per cent"},
     {"--review-light-load", &ReviewSettings::light_load_pct, 1, 100, "per cent"},
 }};
 
@@ -91,6 +92,8 @@ std::string review_usage() {
          "  --review-disagreement DEG\n"
          "                        the formula's and the simulated circuit's phase margins\n"
          "                        further apart than this are reported (10)\n"
+         "  --review-voltage-disagreement PCT\n"
+         "                        ... and their switch voltages, in per cent (10)\n"
          "  --review-light-load PCT\n"
          "                        the loop's light-load corner without a minimum load (10)\n";
 }

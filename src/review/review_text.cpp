@@ -65,6 +65,7 @@ void wrap(std::vector<std::string>& out, const std::string& text, std::size_t wi
 }  // namespace
 
 std::string finding_figures(const Finding& f) {
+  if (!f.has_value) return "limit " + number_text(f.limit, f.unit);
   if (f.minimum)
     return number_text(f.value, f.unit) + " (at least " + number_text(f.limit, f.unit) +
            ", margin " + number_text(f.margin, f.unit) + ")";
@@ -72,7 +73,7 @@ std::string finding_figures(const Finding& f) {
          number_text(f.margin_pct, "%") + ")";
 }
 
-std::vector<std::string> review_lines(const Review& review, std::size_t width) {
+std::vector<std::string> review_lines(const Review& review, std::size_t width, bool everything) {
   std::vector<std::string> out;
   const std::vector<const Finding*> findings = review.findings();
   const int ok = review.count(Severity::Ok);
@@ -91,6 +92,33 @@ std::vector<std::string> review_lines(const Review& review, std::size_t width) {
     wrap(out, f->advice, width, "         ", "         ");
   }
   for (const std::string& n : review.not_checked) wrap(out, "Not checked: " + n, width, "", "  ");
+  if (everything) {
+    bool first = true;
+    for (const Finding& f : review.checks) {
+      if (f.severity != Severity::Ok) continue;
+      if (first) out.push_back("Passed:");
+      first = false;
+      wrap(out, f.quantity + ": " + finding_figures(f), width, "OK       ", "         ");
+    }
+    if (!review.loop_corners.empty()) out.push_back("The loop at the corners:");
+    for (const LoopCorner& c : review.loop_corners) {
+      const std::string where =
+          number_text(c.vin, "V") + ", " +
+          (c.load >= 1 ? std::string("full load") : number_text(100 * c.load, "%") + " load");
+      if (!c.found) {
+        wrap(out, where + ": no crossover below the switching frequency", width, "  ", "    ");
+        continue;
+      }
+      wrap(out,
+           where + ": crossover " + number_text(c.crossover_hz, "Hz") + ", phase margin " +
+               number_text(c.phase_margin_deg, "deg") + ", gain margin " +
+               number_text(c.gain_margin_db, "dB") +
+               (c.phase_crossing
+                    ? ""
+                    : " (its attenuation at " + number_text(c.phase_crossing_hz, "Hz") + ")"),
+           width, "  ", "    ");
+    }
+  }
   return out;
 }
 

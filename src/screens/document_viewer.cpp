@@ -123,6 +123,10 @@ void view_document(Console& con, const std::string& path, const std::string& sho
       con.press_any_key("\"" + shown_name + "\" file does not exist.");
       return;
   }
+  view_text(con, std::move(text));
+}
+
+void view_text(Console& con, std::string text) {
   Document doc(std::move(text));
 
   con.screen.full_window();

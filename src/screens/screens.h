@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 
@@ -23,5 +25,30 @@ void view_document(Console& con, const std::string& path, const std::string& sho
 
 // view_document of "readme.doc" (found through the data path).
 void show_readme(Console& con);
+
+// Pages through `text` (lines ending in a line feed) as view_document pages
+// a file, until END.
+void view_text(Console& con, std::string text);
+
+// The width of a line in the design review's box.
+constexpr std::size_t kReviewBoxWidth = 72;
+
+// A rectangle of the screen, absolute and 1-based, corners included.
+struct ScreenArea {
+  int x1 = 1, y1 = 1, x2 = 0, y2 = 0;  // empty until set
+};
+
+// True when every cell of `area` is the same on `now` as on `then`: a box
+// drawn on `then` is still in view on `now`.
+bool area_unchanged(const TextScreen& now, const TextScreen& then, ScreenArea area);
+
+// The design review's box on the design screen: framed, titled "Design
+// review", from row 4 (under the column headings) down at most to the row
+// above the stability and thermal result boxes, which stay in view. It holds
+// as many of `lines` (the review's headline first) as fit, and last the
+// line that names F2 for the whole review (with the number of lines left
+// out). Nothing waits for a key: the box stays until the screen is drawn
+// again. Returns where the box stands.
+ScreenArea show_review_box(Console& con, const std::vector<std::string>& lines);
 
 }  // namespace av

@@ -189,7 +189,9 @@ TEST(BoostProgram, SavedDesignIsRecalledAsItWasAndDrawnAlike) {
       "N N N N N                   # unchanged; no schematic, printing or other circuit\n",
       "--schematic-out recalled.pbm");
   ASSERT_EQ(recalled.exit_code, 0) << recalled.err;
-  const std::string before = screen_asking(saved, "Modify this design? (Y/N)");
+  // The columns as the design left them, before the review's box covers
+  // them.
+  const std::string before = screen_asking(saved, "Perform thermal check? (Y/N)");
   const std::string after = screen_asking(recalled, "Change this design? (Y/N)");
   ASSERT_FALSE(before.empty());
   ASSERT_FALSE(after.empty());

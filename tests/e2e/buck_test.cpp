@@ -226,7 +226,9 @@ TEST(BuckProgram, SavedAdjustableDesignIsRecalledAsItWas) {
 
   const RunResult recalled = run_program(dir.path, "<Space> <Space> O <Enter> N N N N N\n");
   ASSERT_EQ(recalled.exit_code, 0) << recalled.err;
-  const std::string before = screen_asking(saved, "Modify this design? (Y/N)");
+  // The columns as the design left them, before the review's box covers
+  // them.
+  const std::string before = screen_asking(saved, "Perform thermal check? (Y/N)");
   const std::string after = screen_asking(recalled, "Change this design? (Y/N)");
   ASSERT_FALSE(before.empty());
   ASSERT_FALSE(after.empty());

@@ -36,7 +36,9 @@ TEST(BuckBoostProgram, WholeDesignSavedPrintedDrawnAndRecalled) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_FALSE(r.any_screen_has("not available in this version"));
 
-  const std::string designed = screen_asking(r, "Modify this design?");
+  // The columns as the design left them, before the review's box covers
+  // them.
+  const std::string designed = screen_asking(r, "Perform thermal check?");
   ASSERT_FALSE(designed.empty());
   std::vector<std::string> limits = column_items(designed, 28, 53);
   ASSERT_GE(limits.size(), kLimits.size() + 1);

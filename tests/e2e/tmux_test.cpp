@@ -230,6 +230,62 @@ TEST(Terminal, WholeDesignPassEndsNormallyAndGivesTheTerminalBack) {
   expect_terminal_usable(pane);
 }
 
+// The buck of 7-20 V in, 5 V 1 A out typed at the topology question: the
+// inputs, then END.
+testing::AssertionResult typed_buck_example(const Pane& pane) {
+  pane.keys("3");
+  if (!pane.wait_for("Minimum input voltage"))
+    return testing::AssertionFailure() << "no inputs\n" << pane.screen();
+  for (const char* value : {"7", "20", "50", "0", "5", "1"}) {
+    pane.tmux(std::string("send-keys -t t -l ") + value);
+    pane.keys("Enter");
+  }
+  pane.keys("End");
+  return testing::AssertionSuccess();
+}
+
+// The design review's box after the results, and F2 from the real
+// keyboard (tmux's own terminal type, and the Linux console's, whose F2
+// sequence differs) at the save question: the whole review, then the same
+// screen and question.
+TEST(Terminal, F2ShowsTheWholeDesignReviewAndGivesTheQuestionBack) {
+  NEED_TMUX();
+  WorkDir dir;
+  for (const char* term : {"", "TERM=linux"}) {
+    Pane pane(dir, 80, 25);
+    ASSERT_TRUE(pane.started());
+    ASSERT_TRUE(at_topology_question(pane, program_line(std::string("LC_ALL=C.UTF-8 ") + term)))
+        << term;
+    ASSERT_TRUE(typed_buck_example(pane)) << term;
+    for (const char* question :
+         {"Use standard inductor? (Y/N)", "Change any component values? (Y/N)",
+          "Perform thermal check? (Y/N)", "Modify this design? (Y/N)"}) {
+      ASSERT_TRUE(pane.wait_for_row(1, question)) << term << pane.screen();
+      pane.keys(question[0] == 'U' ? "Y" : "N");
+    }
+    const std::string save = "Would you like to save this design? (Y/N)";
+    ASSERT_TRUE(pane.wait_for_row(1, save)) << term << pane.screen();
+    const std::string before = pane.screen();
+    EXPECT_NE(test::row(before, 4).find("Design review"), std::string::npos) << before;
+    EXPECT_NE(before.find("F2: the whole review"), std::string::npos) << before;
+    EXPECT_NE(before.find("Crossover"), std::string::npos) << before;
+    pane.keys("F2");
+    ASSERT_TRUE(pane.wait_for_row(2, "Design review")) << term << pane.screen();
+    EXPECT_NE(pane.screen().find("Phase margin at"), std::string::npos) << pane.screen();
+    pane.keys("End");
+    ASSERT_TRUE(pane.wait_for_row(1, save)) << term << pane.screen();
+    EXPECT_TRUE(pane.wait_for_row(4, test::row(before, 4))) << term << pane.screen();
+    EXPECT_EQ(pane.screen(), before) << term;
+    for (const char* question : {save.c_str(), "Display schematic? (Y/N)",
+                                 "Print circuit on Epson or HP compatible printer? (Y/N)",
+                                 "Print part list? (Y/N)", "Do another circuit? (Y/N)"}) {
+      ASSERT_TRUE(pane.wait_for_row(1, question)) << term << pane.screen();
+      pane.keys("N");
+    }
+    ASSERT_TRUE(pane.wait_for("exit=0")) << term << pane.screen();
+  }
+}
+
 TEST(Terminal, KeysOfTheTerminalArriveAsTheProgramsCodes) {
   NEED_TMUX();
   WorkDir dir;
@@ -480,14 +536,7 @@ testing::AssertionResult at_schematic(const Pane& pane, const std::string& args)
   auto started = at_topology_question(
       pane, "clear; " + program_line("env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C.UTF-8", args));
   if (!started) return started;
-  pane.keys("3");
-  if (!pane.wait_for("Minimum input voltage"))
-    return testing::AssertionFailure() << "no inputs\n" << pane.screen();
-  for (const char* value : {"7", "20", "50", "0", "5", "1"}) {
-    pane.tmux(std::string("send-keys -t t -l ") + value);
-    pane.keys("Enter");
-  }
-  pane.keys("End");
+  if (auto typed = typed_buck_example(pane); !typed) return typed;
   for (const char* question :
        {"Use standard inductor? (Y/N)", "Change any component values? (Y/N)",
         "Perform thermal check? (Y/N)", "Modify this design? (Y/N)",

@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "base/data_path.h"
+#include "catalogue/part_data.h"
 #include "converters/boost/boost.h"
+#include "converters/design.h"
 #include "converters/flyback/flyback.h"
 #include "report/report_analysis.h"
 #include "report/report_rig.h"
+#include "review/review.h"
 
 namespace av::test::report {
 
@@ -21,6 +25,38 @@ namespace {
 
 bool contains(const std::string& text, std::string_view part) {
   return text.find(part) != std::string::npos;
+}
+
+// The two reviews say the same, check by check and corner by corner.
+void expect_same_review(const Review& got, const Review& want) {
+  ASSERT_EQ(got.checks.size(), want.checks.size());
+  for (std::size_t i = 0; i < want.checks.size(); ++i) {
+    const Finding &g = got.checks[i], &w = want.checks[i];
+    SCOPED_TRACE(w.quantity);
+    EXPECT_EQ(g.check, w.check);
+    EXPECT_EQ(g.part, w.part);
+    EXPECT_EQ(g.quantity, w.quantity);
+    EXPECT_EQ(g.severity, w.severity);
+    EXPECT_EQ(g.value, w.value);
+    EXPECT_EQ(g.limit, w.limit);
+    EXPECT_EQ(g.unit, w.unit);
+    EXPECT_EQ(g.minimum, w.minimum);
+    EXPECT_EQ(g.margin, w.margin);
+    EXPECT_EQ(g.margin_pct, w.margin_pct);
+    EXPECT_EQ(g.limit_source, w.limit_source);
+    EXPECT_EQ(g.advice, w.advice);
+  }
+  ASSERT_EQ(got.loop_corners.size(), want.loop_corners.size());
+  for (std::size_t i = 0; i < want.loop_corners.size(); ++i) {
+    const LoopCorner &g = got.loop_corners[i], &w = want.loop_corners[i];
+    EXPECT_EQ(g.vin, w.vin);
+    EXPECT_EQ(g.load, w.load);
+    EXPECT_EQ(g.found, w.found);
+    EXPECT_EQ(g.phase_margin_deg, w.phase_margin_deg);
+    EXPECT_EQ(g.gain_margin_db, w.gain_margin_db);
+    EXPECT_EQ(g.phase_crossing, w.phase_crossing);
+  }
+  EXPECT_EQ(got.not_checked, want.not_checked);
 }
 
 }  // namespace
@@ -207,6 +243,41 @@ TEST(ReportContent, EveryTopologyFillsEverySection) {
     ASSERT_GE(r.notices.size(), 2u);
     EXPECT_EQ(r.notices[0], notices[0]);
     EXPECT_EQ(r.notices[1], notices[1]);
+  }
+}
+
+// The report reviews the design as review_design does with the default
+// thresholds and the parts database of the data path; a review the caller
+// made (its own thresholds) is carried as given.
+TEST(ReportContent, CarriesTheDesignsReview) {
+  const std::optional<PartData> parts = find_part_data(DataPath());
+  for (const DesignCase& wanted : every_topology()) {
+    SCOPED_TRACE(wanted.name);
+    Designed d(wanted);
+    ASSERT_TRUE(d.design);
+    ReportOptions o;
+    o.tolerance_analysis = false;
+    o.thermal_checked = true;
+    const Design value = design_value(*d.design, true, {});
+    const Review own = review_design(value, *d.design, parts ? &*parts : nullptr);
+    ASSERT_FALSE(own.checks.empty());
+    ASSERT_EQ(own.loop_corners.size(), 4u);
+    expect_same_review(build_report_data(*d.design, {}, o).review, own);
+
+    // Phase margins of 90 degrees and more asked for: the loop's margin
+    // check is serious in the caller's review, whatever it is by default.
+    ReviewSettings strict;
+    strict.margin_warning_deg = 120;
+    strict.margin_serious_deg = 90;
+    const Review callers = review_design(value, *d.design, nullptr, strict);
+    o.review = &callers;
+    const Review carried = build_report_data(*d.design, {}, o).review;
+    expect_same_review(carried, callers);
+    const auto margin = std::find_if(carried.checks.begin(), carried.checks.end(),
+                                     [](const Finding& f) { return f.check == "phase_margin"; });
+    ASSERT_NE(margin, carried.checks.end());
+    EXPECT_EQ(margin->severity, Severity::Serious);
+    EXPECT_EQ(margin->limit, 120);
   }
 }
 

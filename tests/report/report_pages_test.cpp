@@ -1,6 +1,7 @@
 // The painted report: the PDF pages and the HTML page of a report built by
-// hand, read back with poppler's tools (pdfinfo, pdftoppm, pdftotext) and
-// libxml2's xmllint, as a reader's viewer would read them.
+// hand and of a designed buck's, read back with poppler's tools (pdfinfo,
+// pdftoppm, pdftotext) and libxml2's xmllint, as a reader's viewer would
+// read them.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -19,6 +20,9 @@
 #include <vector>
 
 #include "report/report.h"
+#include "report/report_analysis.h"
+#include "report/report_rig.h"
+#include "review/review.h"
 
 namespace av::report {
 namespace {
@@ -125,8 +129,66 @@ std::string long_notice() {
   return s;
 }
 
-// A full report: every section present, the parts and the notices too many
-// for one page.
+// A review of more checks than a page holds, their texts wider than their
+// cells; every third a warning, every third serious, every fifth a margin
+// (a value that must stay above its limit).
+std::string review_quantity(int i) {
+  return "Cout" + std::to_string(i) +
+         " ripple current at 40.0 V, the worst of the input range at the highest ambient, from "
+         "the charge swing and the ESR";
+}
+std::string review_advice(int i) {
+  return "Advice " + std::to_string(i) + ": choose a larger can or two in parallel.";
+}
+Review long_review() {
+  Review v;
+  for (int i = 0; i < 30; ++i) {
+    Finding f;
+    f.check = "cout_ripple_current";
+    f.quantity = review_quantity(i);
+    f.severity = i % 3 == 0 ? Severity::Ok : i % 3 == 1 ? Severity::Warning : Severity::Serious;
+    f.minimum = i % 5 == 0;
+    f.unit = f.minimum ? "deg" : "A";
+    f.value = f.minimum ? 38.5 : 1.1;
+    f.limit = f.minimum ? 45 : 1.2;
+    f.margin = f.value - f.limit;
+    f.margin_pct = 100 * (f.limit - f.value) / f.limit;
+    f.limit_source = "NORTHWIND-EEU-FR1H121L-EXTENDEDTEMPERATURESERIES datasheet (at 100kHz 105C)";
+    f.advice = review_advice(i);
+    v.checks.push_back(f);
+  }
+  v.loop_corners = {{.vin = 8, .load = 0.1, .found = false},
+                    {.vin = 8,
+                     .load = 1,
+                     .found = true,
+                     .crossover_hz = 5000,
+                     .phase_margin_deg = 58,
+                     .gain_margin_db = 12.5,
+                     .phase_crossing = true,
+                     .phase_crossing_hz = 21000},
+                    {.vin = 40,
+                     .load = 0.1,
+                     .found = true,
+                     .crossover_hz = 3100,
+                     .phase_margin_deg = 71.2,
+                     .gain_margin_db = 24,
+                     .phase_crossing = false,
+                     .phase_crossing_hz = 26000},
+                    {.vin = 40,
+                     .load = 1,
+                     .found = true,
+                     .crossover_hz = 6400,
+                     .phase_margin_deg = 49.9,
+                     .gain_margin_db = 9.5,
+                     .phase_crossing = true,
+                     .phase_crossing_hz = 19000}};
+  v.not_checked = {"Cin: no ripple current rating (no catalogue part); it carries 453 mA rms.",
+                   "Junction temperature: no thermal check was made."};
+  return v;
+}
+
+// A full report: every section present, the parts, the review and the
+// notices too many for one page.
 ReportData full_report() {
   ReportData r;
   r.title = "Buck converter";
@@ -181,6 +243,7 @@ ReportData full_report() {
               {.vin = 40, .output_w = 7.5, .switch_w = 0.95, .diode_w = 0.88, .efficiency = 0.804}};
   r.losses_left_out = {"inductor copper and core losses", "capacitor ESR losses",
                        "switching losses of the diode"};
+  r.review = long_review();
   r.thermal = {"Junction temperature   104 C", "Heat sink              12 C/W"};
   for (int i = 1; i <= 40; ++i) r.notices.push_back(notice(i));
   r.notices.push_back(long_notice());
@@ -206,6 +269,7 @@ const char* const kSections[] = {"Inputs",
                                  "Loop gain",
                                  "Tolerance analysis",
                                  "Losses at full load",
+                                 "Design review",
                                  "Thermal check",
                                  "Notices"};
 
@@ -363,6 +427,29 @@ TEST_F(ReportPages, PdfHoldsTheSectionsInOrderAndAllTheirText) {
        p = all.find("PartValueRatingsPartnumberMaker", p + 1))
     ++heads;
   EXPECT_GE(heads, 2u);
+  // The review likewise: every check's text whole, the advice of each that
+  // is not ok, the table over two pages.
+  const std::size_t review_at = all.find("Designreview");
+  ASSERT_NE(review_at, std::string::npos);
+  for (int i = 0; i < 30; ++i) {
+    const std::size_t check = all.find(squashed(review_quantity(i)), review_at);
+    EXPECT_NE(check, std::string::npos) << i;
+    EXPECT_EQ(all.find(squashed(review_advice(i)), review_at) != std::string::npos, i % 3 != 0)
+        << i;
+  }
+  EXPECT_NE(all.find("30checks:10serious,10warnings,10passed."), std::string::npos);
+  EXPECT_NE(all.find("Designreview(continued)"), std::string::npos);
+  std::size_t review_heads = 0;
+  for (std::size_t p = all.find("SeverityCheckValueLimitMarginLimitfrom"); p != std::string::npos;
+       p = all.find("SeverityCheckValueLimitMarginLimitfrom", p + 1))
+    ++review_heads;
+  EXPECT_GE(review_heads, 2u);
+  // Margins in degrees, stresses in per cent of their rating; the gain
+  // margin taken at half the switching frequency marked and explained.
+  for (const char* s : {"38.5\u00b0\u226545.0\u00b06.5\u00b0", "1.10A\u22641.20A8.3%", "8V10%none",
+                        "40V10%3.1kHz71.2\u00b024.0dB*", "40Vfull6.4kHz49.9\u00b09.5dB",
+                        "*Thephasestaysabove180\u00b0upto26kHz"})
+    EXPECT_NE(all.find(squashed(s), review_at), std::string::npos) << s;
   // The marks say what the design's stability check found.
   EXPECT_NE(all.find("fc=5kHz"), std::string::npos);
   EXPECT_NE(all.find("PM=58.0\u00b0"), std::string::npos);
@@ -440,7 +527,11 @@ TEST_F(ReportPages, HtmlIsOneSelfContainedWellFormedPage) {
   ReportData escaped = sparse_report();
   escaped.notices = {"R1 < 1k & \"R2\" > 'R3' <b>bold</b>"};
   const Case cases[] = {
-      {"full", full_report(), 3, {"fc = 5 kHz", "PM = 58.0\u00b0"}},
+      {"full",
+       full_report(),
+       3,
+       {"fc = 5 kHz", "PM = 58.0\u00b0", "<tr class=\"serious\"><td>Serious</td>",
+        "<tr class=\"warning\"><td>Warning</td>", "<tr><td>OK</td>"}},
       {"sparse",
        sparse_report(),
        0,
@@ -481,6 +572,143 @@ TEST_F(ReportPages, HtmlIsOneSelfContainedWellFormedPage) {
     }
     for (const std::string& s : c.says) EXPECT_NE(html.find(s), std::string::npos) << s;
   }
+}
+
+// The rendered page's pixels (pdftoppm: "P6 width height 255" and
+// RGB bytes), at 72 dpi: one pixel per point.
+struct Pixels {
+  int width = 0, height = 0;
+  std::string rgb;
+  // The pixels inside the box (points) that are of the ink `is`.
+  template <class Ink>
+  int count(double x0, double y0, double x1, double y1, Ink is) const {
+    int n = 0;
+    for (int y = std::max(0, static_cast<int>(y0)); y < std::min(height, static_cast<int>(y1) + 1);
+         ++y)
+      for (int x = std::max(0, static_cast<int>(x0)); x < std::min(width, static_cast<int>(x1) + 1);
+           ++x) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&rgb[3 * (y * width + x)]);
+        if (is(p[0], p[1], p[2])) ++n;
+      }
+    return n;
+  }
+};
+
+Pixels render_page(const fs::path& pdf, int page, const fs::path& stem) {
+  Pixels px;
+  const Shell r =
+      shell("pdftoppm -r 72 -singlefile -f " + std::to_string(page) + " -l " +
+            std::to_string(page) + " '" + pdf.string() + "' '" + stem.string() + "' 2>&1");
+  EXPECT_EQ(r.status, 0) << r.output;
+  std::istringstream in(read_all(stem.string() + ".ppm"));
+  std::string magic;
+  int depth = 0;
+  in >> magic >> px.width >> px.height >> depth;
+  in.get();
+  EXPECT_EQ(magic, "P6");
+  px.rgb.assign(std::istreambuf_iterator<char>(in), {});
+  EXPECT_EQ(px.rgb.size(), 3u * px.width * px.height);
+  if (px.rgb.size() != 3u * px.width * px.height) px = {};
+  return px;
+}
+
+// The review of the buck from 7 to 20 V to 5 V at 1 A: its loop rings at
+// 7 V (a phase margin below 30 degrees), and both forms of the report say
+// so in the review's section, between the losses and the notices, with
+// the finding marked serious and its advice; the section's text stays
+// inside the page's margins.
+TEST_F(ReportPages, ReviewOfADesignWithASeriousFinding) {
+  if (!have("pdftotext") || !have("pdftoppm") || !have("xmllint"))
+    GTEST_SKIP() << "poppler-utils or libxml2-utils is not installed";
+  test::report::Designed d(test::report::design_named("buck 5 V"));
+  ASSERT_TRUE(d.design);
+  ReportOptions o;
+  o.tolerance_analysis = false;
+  o.program = "AMPERVALE 3.1.0";
+  const ReportData r = build_report_data(*d.design, d.notices, o);
+  const auto serious =
+      std::find_if(r.review.checks.begin(), r.review.checks.end(),
+                   [](const Finding& f) { return f.severity == Severity::Serious; });
+  ASSERT_NE(serious, r.review.checks.end());
+  EXPECT_EQ(serious->check, "phase_margin");
+  EXPECT_LT(serious->value, 30);
+  EXPECT_EQ(serious->quantity.rfind("Phase margin at 7.00 V", 0), 0u) << serious->quantity;
+
+  // The PDF: the section in its place, the finding and its advice whole.
+  const fs::path pdf = write(r, "buck.pdf");
+  const Shell text = shell("pdftotext -raw '" + pdf.string() + "' - 2>&1");
+  ASSERT_EQ(text.status, 0) << text.output;
+  const std::string all = squashed(text.output);
+  const std::size_t losses = all.find("Lossesatfullload");
+  const std::size_t review = all.find("Designreview", losses);
+  const std::size_t notices = all.find("Notices", review);
+  ASSERT_NE(losses, std::string::npos);
+  ASSERT_NE(review, std::string::npos);
+  ASSERT_NE(notices, std::string::npos);
+  const std::string section = all.substr(review, notices - review);
+  EXPECT_NE(section.find(squashed("Serious" + serious->quantity)), std::string::npos) << section;
+  EXPECT_NE(section.find(squashed(serious->quantity + ": " + serious->advice)), std::string::npos)
+      << section;
+  EXPECT_NE(section.find(std::to_string(r.review.count(Severity::Serious)) + "serious"),
+            std::string::npos);
+
+  // Every word from the section's heading to the notices' inside the body's
+  // margins (56 points all round); the footers below them are left out.
+  std::vector<PageBox> boxes;
+  std::vector<Word> words;
+  read_boxes(pdf, boxes, words);
+  std::size_t first = words.size(), last = words.size();
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+    if (first == words.size() && words[i].text == "Design" && words[i + 1].text == "review")
+      first = i;
+    if (first != words.size() && words[i].text == "Notices") {
+      last = i;
+      break;
+    }
+  }
+  ASSERT_LT(first, last);
+  int ok_cells = 0;
+  for (std::size_t i = first; i < last; ++i) {
+    const Word& w = words[i];
+    const PageBox& p = boxes[w.page - 1];
+    if (w.y0 > p.height - 50) continue;  // the footer
+    EXPECT_TRUE(w.x0 >= 55.5 && w.x1 <= p.width - 55.5 && w.y0 >= 55.5 && w.y1 <= p.height - 55.5)
+        << "'" << w.text << "' on page " << w.page << " at " << w.x0 << "," << w.y0 << "-" << w.x1
+        << "," << w.y1;
+  }
+  // The serious finding's mark in red, an ok one's in black.
+  const auto red = [](int cr, int cg, int cb) { return cr > 150 && cg < 90 && cb < 90; };
+  for (std::size_t i = first; i < last; ++i) {
+    const Word& w = words[i];
+    if (w.text != "Serious" && w.text != "OK") continue;
+    const Pixels px = render_page(pdf, w.page, dir_ / ("page" + std::to_string(i)));
+    const int reds = px.count(w.x0, w.y0, w.x1, w.y1, red);
+    if (w.text == "Serious") {
+      EXPECT_GT(reds, 5) << "the serious mark is not red";
+    } else if (ok_cells++ == 0) {
+      EXPECT_EQ(reds, 0) << "an ok mark in red";
+      EXPECT_GT(px.count(w.x0, w.y0, w.x1, w.y1,
+                         [](int cr, int cg, int cb) { return cr + cg + cb < 200; }),
+                5);
+    }
+  }
+  EXPECT_GT(ok_cells, 0);
+
+  // The HTML page: the same section, the row marked serious.
+  const fs::path html_path = write(r, "buck.html");
+  const Shell lint = shell("xmllint --noout '" + html_path.string() + "' 2>&1");
+  EXPECT_EQ(lint.status, 0) << lint.output;
+  const std::string html = read_all(html_path);
+  const std::size_t h_losses = html.find("<h2>Losses at full load</h2>");
+  const std::size_t h_review = html.find("<h2>Design review</h2>");
+  const std::size_t h_notices = html.find("<h2>Notices</h2>");
+  EXPECT_LT(h_losses, h_review);
+  EXPECT_LT(h_review, h_notices);
+  EXPECT_NE(html.find("<tr class=\"serious\"><td>Serious</td><td>" + serious->quantity + "</td>",
+                      h_review),
+            std::string::npos);
+  EXPECT_NE(html.find("<li>" + serious->quantity + ": " + serious->advice + "</li>", h_review),
+            std::string::npos);
 }
 
 TEST_F(ReportPages, SparseReportSaysWhatIsMissing) {

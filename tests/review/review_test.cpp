@@ -259,18 +259,27 @@ TEST(ReviewText, LinesFitTheirWidthAndNameEveryFinding) {
   ASSERT_TRUE(made.design);
   const Review r = review_design(*made.design, *made.converter(), &parts_database());
   ASSERT_FALSE(r.findings().empty());
-  for (const std::size_t width : {std::size_t{60}, std::size_t{76}}) {
-    const std::vector<std::string> lines = review_lines(r, width);
-    for (const std::string& l : lines) EXPECT_LE(l.size(), width) << l;
-    std::string all;
-    for (const std::string& l : lines) all += l + " ";
-    EXPECT_EQ(lines.front(), std::to_string(r.count(Severity::Serious)) + " serious, " +
-                                 std::to_string(r.count(Severity::Warning)) + " warning" +
-                                 (r.count(Severity::Warning) == 1 ? "" : "s") + "; " +
-                                 std::to_string(r.count(Severity::Ok)) + " checks passed.");
-    // Every finding's first words are there (the wrap may break later).
-    for (const Finding* f : r.findings())
-      EXPECT_NE(all.find(f->quantity.substr(0, 12)), std::string::npos) << f->quantity;
+  for (const bool everything : {false, true}) {
+    for (const std::size_t width : {std::size_t{60}, std::size_t{76}}) {
+      const std::vector<std::string> lines = review_lines(r, width, everything);
+      for (const std::string& l : lines) EXPECT_LE(l.size(), width) << l;
+      std::string all;
+      for (const std::string& l : lines) all += l + " ";
+      EXPECT_EQ(lines.front(), std::to_string(r.count(Severity::Serious)) + " serious, " +
+                                   std::to_string(r.count(Severity::Warning)) + " warning" +
+                                   (r.count(Severity::Warning) == 1 ? "" : "s") + "; " +
+                                   std::to_string(r.count(Severity::Ok)) + " checks passed.");
+      // Every finding's first words are there (the wrap may break later);
+      // the whole review also names each check that passed and each corner.
+      for (const Finding& f : r.checks) {
+        const bool listed = all.find(f.quantity.substr(0, 12)) != std::string::npos;
+        EXPECT_EQ(listed, everything || f.severity != Severity::Ok) << f.quantity;
+      }
+      const auto corners = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find(" load: crossover ") != std::string::npos;
+      });
+      EXPECT_EQ(corners, everything ? 4 : 0);
+    }
   }
 }
 

@@ -1,12 +1,14 @@
 // The feasibility map painted with cairo: a grid of cells, one per point of
-// the sweep, in the colour of the regulator chip the design chose; refused
-// points light grey with a cross; the swept values on the two axes; the
-// legend at the right.
+// the sweep, in the colour of the regulator chip the design chose (or of
+// the map's own classes, or of a figure on a colour scale); refused points
+// light grey with a cross; the swept values on the two axes; the legend at
+// the right.
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "batch/feasibility_map.h"
@@ -37,6 +39,52 @@ void set(cairo_t* cr, Rgb c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
 Rgb chip_colour(int i) {
   constexpr int n = sizeof kPalette / sizeof kPalette[0];
   return kPalette[i % n];
+}
+
+// The colour scale, cool to hot: blue, pale yellow, dark red (the light
+// grey of refused points lies on none of it).
+constexpr Rgb kScale[] = {
+    {0.19, 0.32, 0.67}, {0.45, 0.68, 0.82}, {0.99, 0.88, 0.56},
+    {0.96, 0.43, 0.26}, {0.65, 0.00, 0.15},
+};
+
+// The colour of `t` from 0 (low end) to 1 (high end), between the stops.
+Rgb scale_colour(double t) {
+  constexpr int stops = sizeof kScale / sizeof kScale[0];
+  if (!(t > 0)) return kScale[0];
+  if (t >= 1) return kScale[stops - 1];
+  const double at = t * (stops - 1);
+  const int i = static_cast<int>(at);
+  const double f = at - i;
+  const Rgb a = kScale[i], b = kScale[i + 1];
+  return {a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f};
+}
+
+// Where `v` lies on the map's scale, from 0 to 1 (the middle when the scale
+// has no width).
+double scale_position(const FeasibilityMap& m, double v) {
+  const double width = m.scale_high - m.scale_low;
+  return width > 0 ? (v - m.scale_low) / width : 0.5;
+}
+
+// The colour of cell `i`, which holds `c` (not kEmpty).
+Rgb cell_colour(const FeasibilityMap& m, std::size_t i, int c) {
+  if (c == FeasibilityMap::kScaled)
+    return scale_colour(i < m.values.size() ? scale_position(m, m.values[i]) : 0.5);
+  if (c < 0) return kRefused;
+  if (m.classes.empty()) return chip_colour(c);
+  if (static_cast<std::size_t>(c) < m.classes.size()) {
+    const FeasibilityMap::Colour& k = m.classes[static_cast<std::size_t>(c)].colour;
+    return {k.r, k.g, k.b};
+  }
+  return kRefused;
+}
+
+// A number of the scale's legend: "81.2".
+std::string scale_text(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", v);
+  return buf;
 }
 
 void text_at(cairo_t* cr, const std::string& s, double x, double y, double align_x,
@@ -84,7 +132,7 @@ bool paint_cell_image(cairo_t* cr, const FeasibilityMap& m, std::size_t nx, std:
       std::uint32_t pixel = 0;  // an empty cell is transparent: the white behind shows
       if (c != FeasibilityMap::kEmpty) {
         if (c == FeasibilityMap::kRefused) any_refused = true;
-        const Rgb rgb = c >= 0 ? chip_colour(c) : kRefused;
+        const Rgb rgb = cell_colour(m, i, c);
         pixel = 0xff000000u | byte(rgb.r) << 16 | byte(rgb.g) << 8 | byte(rgb.b);
       }
       for (std::size_t dy = 0; dy < ky; ++dy) {
@@ -149,7 +197,7 @@ void paint(cairo_t* cr, const FeasibilityMap& m) {
       if (c == FeasibilityMap::kEmpty) continue;
       const double px = kLeft + static_cast<double>(x) * cw;
       const double py = kTop + ph - static_cast<double>(y + 1) * ch;
-      set(cr, c >= 0 ? chip_colour(c) : kRefused);
+      set(cr, cell_colour(m, i, c));
       cairo_rectangle(cr, px, py, cw, ch);
       cairo_fill(cr);
       if (c == FeasibilityMap::kRefused) {
@@ -210,8 +258,33 @@ void paint(cairo_t* cr, const FeasibilityMap& m) {
   double ly = kTop + 10;
   cairo_set_font_size(cr, 14);
   set(cr, {0, 0, 0});
-  text_at(cr, "Regulator", lx, ly, 0, 0);
+  text_at(cr, m.legend_title.empty() ? "Regulator" : m.legend_title, lx, ly, 0, 0);
   ly += 28;
+  const bool scaled =
+      std::find(m.cells.begin(), m.cells.end(), FeasibilityMap::kScaled) != m.cells.end();
+  if (scaled) {
+    // The scale as a bar, its high end at the top, with its ends and middle.
+    constexpr double kBar = 200, kSteps = 100;
+    for (int k = 0; k < kSteps; ++k) {
+      set(cr, scale_colour(1 - (k + 0.5) / kSteps));
+      cairo_rectangle(cr, lx, ly + k * kBar / kSteps, 18, kBar / kSteps + 0.5);
+      cairo_fill(cr);
+    }
+    set(cr, {0, 0, 0});
+    cairo_set_line_width(cr, 0.8);
+    cairo_rectangle(cr, lx, ly, 18, kBar);
+    cairo_stroke(cr);
+    const std::string unit = m.scale_unit.empty() ? "" : " " + m.scale_unit;
+    const double ends[] = {m.scale_high, (m.scale_low + m.scale_high) / 2, m.scale_low};
+    for (int k = 0; k < 3; ++k) {
+      const double y = ly + k * kBar / 2;
+      cairo_move_to(cr, lx + 18, y);
+      cairo_line_to(cr, lx + 23, y);
+      cairo_stroke(cr);
+      text_at(cr, scale_text(ends[k]) + unit, lx + 28, y, 0, 0.5);
+    }
+    ly += kBar + 22;
+  }
   auto entry = [&](Rgb colour, const std::string& label, bool crossed) {
     set(cr, colour);
     cairo_rectangle(cr, lx, ly, 18, 18);
@@ -224,9 +297,15 @@ void paint(cairo_t* cr, const FeasibilityMap& m) {
     text_at(cr, label, lx + 28, ly + 9, 0, 0.5);
     ly += 28;
   };
-  for (std::size_t i = 0; i < m.chips.size(); ++i)
-    entry(chip_colour(static_cast<int>(i)), m.chips[i], false);
-  if (any_refused || m.chips.empty()) entry(kRefused, "refused", true);
+  if (!m.classes.empty()) {
+    for (std::size_t i = 0; i < m.classes.size(); ++i)
+      entry(cell_colour(m, 0, static_cast<int>(i)), m.classes[i].label, false);
+  } else {
+    for (std::size_t i = 0; i < m.chips.size(); ++i)
+      entry(chip_colour(static_cast<int>(i)), m.chips[i], false);
+  }
+  if (any_refused || (m.chips.empty() && m.classes.empty() && !scaled))
+    entry(kRefused, "refused", true);
 }
 
 bool write_map(const FeasibilityMap& map, const std::string& path, std::string& error) {

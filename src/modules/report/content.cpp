@@ -8,14 +8,30 @@ namespace {
 
 std::string volts_text(double v, int decimals) { return fixed_text(v, decimals) + " V"; }
 
-std::string input_volts(double v) {
-  std::string s = fixed_text(v, 2);
+// `decimals` decimals, the fraction's trailing zeros dropped.
+std::string trimmed_fixed(double v, int decimals) {
+  std::string s = fixed_text(v, decimals);
+  if (s.find('.') == std::string::npos) return s;
   while (s.back() == '0') s.pop_back();
   if (s.back() == '.') s.pop_back();
-  return s + " V";
+  return s;
 }
 
+std::string input_volts(double v) { return trimmed_fixed(v, 2) + " V"; }
+
 std::string degrees(double v) { return fixed_text(v, 1) + "\u00b0"; }
+
+std::string counted(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// A finding made without a figure (no crossover at a corner, no cooling
+// that keeps the junction in its package) has neither value nor margin
+// beside its limit.
+bool has_figures(const Finding& f) { return f.has_value; }
+
+// The mark of a gain margin taken at half the switching frequency.
+constexpr const char* kAttenuationMark = "*";
 
 }  // namespace
 
@@ -121,6 +137,80 @@ std::string left_out_text(const ReportData& r) {
   for (std::size_t i = 0; i < r.losses_left_out.size(); ++i)
     s += (i ? "; " : "") + r.losses_left_out[i];
   return s + ".";
+}
+
+const char* severity_label(Severity s) {
+  switch (s) {
+    case Severity::Serious:
+      return "Serious";
+    case Severity::Warning:
+      return "Warning";
+    case Severity::Ok:
+      break;
+  }
+  return "OK";
+}
+
+std::string review_summary(const Review& review) {
+  if (review.checks.empty()) return "The design was not reviewed.";
+  int serious = 0, warnings = 0, passed = 0;
+  for (const Finding& f : review.checks)
+    (f.severity == Severity::Serious   ? serious
+     : f.severity == Severity::Warning ? warnings
+                                       : passed)++;
+  return counted(static_cast<int>(review.checks.size()), "check", "checks") + ": " +
+         std::to_string(serious) + " serious, " + counted(warnings, "warning", "warnings") + ", " +
+         std::to_string(passed) + " passed.";
+}
+
+Table review_table(const Review& review) {
+  Table table{{"Severity", "Check", "Value", "Limit", "Margin", "Limit from"}, {}};
+  for (const Finding& f : review.checks) {
+    const bool figures = has_figures(f);
+    const std::string limit = (f.minimum ? "\u2265 " : "\u2264 ") + unit_text(f.limit, f.unit);
+    // A temperature's margin in degrees: a per cent of degrees Celsius says
+    // nothing.
+    std::string margin = "-";
+    if (figures)
+      margin = f.minimum || f.unit == "C" ? unit_text(f.margin, f.unit)
+                                          : fixed_text(f.margin_pct, 1) + " %";
+    table.rows.push_back({severity_label(f.severity), f.quantity,
+                          figures ? unit_text(f.value, f.unit) : "-", limit, margin,
+                          f.limit_source});
+  }
+  return table;
+}
+
+std::vector<std::string> review_advice(const Review& review) {
+  std::vector<std::string> out;
+  for (const Finding& f : review.checks)
+    if (f.severity != Severity::Ok) out.push_back(f.quantity + ": " + f.advice);
+  return out;
+}
+
+Table corner_table(const Review& review) {
+  Table table{{"Vin", "Load (of Ilmax)", "Crossover", "Phase margin", "Gain margin"}, {}};
+  for (const LoopCorner& c : review.loop_corners) {
+    const std::string load = c.load >= 1 ? "full" : trimmed_fixed(100 * c.load, 1) + " %";
+    if (!c.found) {
+      table.rows.push_back({input_volts(c.vin), load, "none", "-", "-"});
+      continue;
+    }
+    std::string gain = fixed_text(c.gain_margin_db, 1) + " dB";
+    if (!c.phase_crossing) gain += std::string(" ") + kAttenuationMark;
+    table.rows.push_back(
+        {input_volts(c.vin), load, hz_text(c.crossover_hz), degrees(c.phase_margin_deg), gain});
+  }
+  return table;
+}
+
+std::string corner_note(const Review& review) {
+  for (const LoopCorner& c : review.loop_corners)
+    if (c.found && !c.phase_crossing)
+      return std::string(kAttenuationMark) + " The phase stays above -180\u00b0 up to " +
+             hz_text(c.phase_crossing_hz) +
+             ", half the switching frequency: the gain margin is the loop's attenuation there.";
+  return {};
 }
 
 }  // namespace av::report

@@ -1,7 +1,8 @@
 #pragma once
 // What the PDF and the HTML page say alike, beside the tables that arrive
 // as text: the title lines, the section names, the tables of the tolerance
-// analysis and of the losses, and the sentences around them.
+// analysis, of the losses and of the design review, and the sentences
+// around them.
 #include <string>
 
 #include "report/report.h"
@@ -16,6 +17,7 @@ inline constexpr const char* kSchematic = "Schematic";
 inline constexpr const char* kLoop = "Loop gain";
 inline constexpr const char* kTolerance = "Tolerance analysis";
 inline constexpr const char* kLosses = "Losses at full load";
+inline constexpr const char* kReview = "Design review";
 inline constexpr const char* kSimulation = "Simulation";
 inline constexpr const char* kThermal = "Thermal check";
 inline constexpr const char* kNotices = "Notices";
@@ -46,5 +48,24 @@ std::string histogram_caption(const ToleranceAnalysis& t);
 Table loss_table(const ReportData& r);
 // "Not included: ..." or empty when the estimate names nothing.
 std::string left_out_text(const ReportData& r);
+
+// The review's counts in one sentence: "17 checks: 1 serious, 2 warnings,
+// 14 passed."
+std::string review_summary(const Review& review);
+// "Serious", "Warning", "OK".
+const char* severity_label(Severity s);
+// Every check, one row each in the review's order: severity, quantity,
+// value, limit, margin, the limit's source. The margin of a value that must
+// stay above its limit is in its unit; a stress's is in per cent of its
+// rating, a temperature's in degrees.
+Table review_table(const Review& review);
+// Each finding that is not ok with its advice, "Quantity: advice".
+std::vector<std::string> review_advice(const Review& review);
+// The loop at each corner: Vin, load, crossover, phase margin, gain margin.
+// A gain margin that is the loop's attenuation at half the switching
+// frequency (the phase never reaches -180 degrees) carries a mark, which
+// corner_note explains; the note is empty when no corner has one.
+Table corner_table(const Review& review);
+std::string corner_note(const Review& review);
 
 }  // namespace av::report

@@ -36,6 +36,9 @@ constexpr const char* kStyle =
     "figure svg{display:block;width:100%;height:auto;max-width:48em}\n"
     "figcaption{font-style:italic;font-size:.9em;color:#444;margin-top:.3em}\n"
     "pre{font-size:.9em;background:#f5f5f5;padding:.5em .8em;overflow-x:auto}\n"
+    "tr.serious td:first-child{color:#c70d0d;font-weight:bold}\n"
+    "tr.warning td:first-child{color:#b86b00;font-weight:bold}\n"
+    ".note{font-size:.9em;color:#444}\n"
     "@media print{body{margin:0;max-width:none}figure,tr{break-inside:avoid}}\n";
 
 std::string escape(const std::string& text) {
@@ -135,7 +138,9 @@ class Page {
     text += std::string("<") + tag + (cls ? std::string(" class=\"") + cls + "\"" : "") + ">" +
             escape(content) + "</" + tag + ">\n";
   }
-  void table(const Table& t) {
+  // `classes`: the rows' classes, row by row (none past its end or where
+  // empty).
+  void table(const Table& t, const std::vector<std::string>& classes = {}) {
     line("<table>");
     if (!t.header.empty()) {
       text += "<thead><tr>";
@@ -143,9 +148,12 @@ class Page {
       text += "</tr></thead>\n";
     }
     line("<tbody>");
-    for (const auto& row : t.rows) {
-      text += "<tr>";
-      for (const std::string& c : row) text += "<td>" + escape(c) + "</td>";
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
+      if (r < classes.size() && !classes[r].empty())
+        text += "<tr class=\"" + escape(classes[r]) + "\">";
+      else
+        text += "<tr>";
+      for (const std::string& c : t.rows[r]) text += "<td>" + escape(c) + "</td>";
       text += "</tr>\n";
     }
     line("</tbody>");
@@ -162,6 +170,11 @@ class Page {
   void open_section(const char* name) {
     line("<section>");
     element("h2", name);
+  }
+  void list(const std::vector<std::string>& items) {
+    line("<ul>");
+    for (const std::string& item : items) element("li", item);
+    line("</ul>");
   }
   void pre(const std::vector<std::string>& lines) {
     text += "<pre>";
@@ -262,6 +275,32 @@ bool html_document(const ReportData& r, std::string& out, std::string& error) {
   else
     p.table(losses);
   if (const std::string left_out = left_out_text(r); !left_out.empty()) p.element("p", left_out);
+  p.line("</section>");
+
+  // The review: its rows marked by their severity ("serious", "warning").
+  p.open_section(section::kReview);
+  p.element("p", review_summary(r.review));
+  if (!r.review.checks.empty()) {
+    std::vector<std::string> classes;
+    for (const Finding& f : r.review.checks)
+      classes.push_back(f.severity == Severity::Serious   ? "serious"
+                        : f.severity == Severity::Warning ? "warning"
+                                                          : "");
+    p.table(review_table(r.review), classes);
+  }
+  if (const std::vector<std::string> advice = review_advice(r.review); !advice.empty()) {
+    p.element("h3", "Advice");
+    p.list(advice);
+  }
+  if (!r.review.loop_corners.empty()) {
+    p.element("h3", "Loop at the corners");
+    p.table(corner_table(r.review));
+    if (const std::string note = corner_note(r.review); !note.empty()) p.element("p", note, "note");
+  }
+  if (!r.review.not_checked.empty()) {
+    p.element("h3", "Not checked");
+    p.list(r.review.not_checked);
+  }
   p.line("</section>");
 
   if (r.simulation.run) {

@@ -59,6 +59,29 @@ std::string watt_text(double w) {
   return sign + significant_text(std::fabs(w), 3) + " W";
 }
 
+std::string unit_text(double value, const std::string& unit) {
+  if (!std::isfinite(value)) return "-";
+  if (unit == "deg") return fixed_text(value, 1) + "\u00b0";
+  if (unit == "C") return fixed_text(value, 1) + " \u00b0C";
+  if (unit == "dB" || unit == "%") return fixed_text(value, 1) + " " + unit;
+  if (unit == "Hz") return (value < 0 ? "-" : "") + hz_text(std::fabs(value));
+  static const struct {
+    double scale;
+    const char* prefix;
+  } kPrefixes[] = {{1e6, "M"}, {1e3, "k"}, {1, ""}, {1e-3, "m"}, {1e-6, "u"}, {1e-9, "n"}};
+  const double a = std::fabs(value);
+  if (a == 0) return "0 " + unit;
+  // The prefix after rounding to three figures, so that 999.96 mV reads
+  // "1.00 V".
+  for (const auto& p : kPrefixes) {
+    if (a < p.scale * 0.9995 && p.scale > 1e-9) continue;
+    const double x = a / p.scale;
+    const int decimals = x >= 99.95 ? 0 : x >= 9.995 ? 1 : 2;
+    return (value < 0 ? "-" : "") + fixed_text(x, decimals) + " " + p.prefix + unit;
+  }
+  return fixed_text(value, 2) + " " + unit;
+}
+
 double nice_step(double low, double high, int count) {
   const double span = std::fabs(high - low);
   if (!(span > 0) || !std::isfinite(span)) return 1;

@@ -14,6 +14,12 @@ std::string fixed_text(double value, int decimals);
 std::string percent_text(double share);
 // A power in watts with three significant figures, in mW below 1 W.
 std::string watt_text(double w);
+// A quantity in the design review's unit ("deg", "dB", "C", "%", "Hz", "V",
+// "A", "Ohm", ...): degrees, decibels, Celsius and per cent with one
+// decimal ("28.4°", "6.0 dB", "99.6 °C", "4.2 %"), a frequency as
+// hz_text gives it, any other unit with three significant figures and an
+// engineering prefix ("1.15 A", "69.7 mV", "120 mOhm").
+std::string unit_text(double value, const std::string& unit);
 
 // Steps of 1, 2 or 5 times a power of ten that divide [low, high] into
 // about `count` parts.

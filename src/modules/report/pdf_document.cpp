@@ -38,6 +38,19 @@ constexpr TextStyle kCaption{8, false, false, true};
 constexpr TextStyle kHeading{13, true};
 constexpr TextStyle kSubheading{10, true};
 
+// The ink of a row's first cell, bold or not (a finding's severity).
+struct CellInk {
+  double red = 0, green = 0, blue = 0;
+  bool bold = false;
+};
+// The first cells' inks of a table, row by row; rows past its end and every
+// other cell are in plain black.
+using FirstCells = std::vector<CellInk>;
+
+const TextStyle& cell_style(const FirstCells& inks, std::size_t row, std::size_t column) {
+  return column == 0 && row < inks.size() && inks[row].bold ? kTableHead : kTableText;
+}
+
 // A table laid out for a width: its columns and its cells as text blocks.
 struct TableLayout {
   std::vector<double> columns;
@@ -45,6 +58,7 @@ struct TableLayout {
   std::vector<std::vector<std::unique_ptr<TextBlock>>> rows;
   double head_height = 0;
   std::vector<double> row_heights;
+  FirstCells inks;
 };
 
 std::size_t column_count(const Table& t) {
@@ -56,15 +70,17 @@ std::size_t column_count(const Table& t) {
 // The columns at their natural widths when the table fits; otherwise the
 // narrow columns keep theirs and the wide ones share the rest in proportion,
 // their text wrapping.
-std::vector<double> column_widths(cairo_t* cr, const Table& t, double width) {
+std::vector<double> column_widths(cairo_t* cr, const Table& t, double width,
+                                  const FirstCells& inks) {
   const std::size_t n = column_count(t);
   std::vector<double> natural(n, 2 * kCellPadX);
   const auto widen = [&](std::size_t i, const std::string& s, const TextStyle& style) {
     natural[i] = std::max(natural[i], TextBlock(cr, s, style).width() + 2 * kCellPadX + 0.5);
   };
   for (std::size_t i = 0; i < t.header.size(); ++i) widen(i, t.header[i], kTableHead);
-  for (const auto& row : t.rows)
-    for (std::size_t i = 0; i < row.size(); ++i) widen(i, row[i], kTableText);
+  for (std::size_t r = 0; r < t.rows.size(); ++r)
+    for (std::size_t i = 0; i < t.rows[r].size(); ++i)
+      widen(i, t.rows[r][i], cell_style(inks, r, i));
   double total = 0;
   for (double w : natural) total += w;
   if (total <= width) return natural;
@@ -93,23 +109,26 @@ std::vector<double> column_widths(cairo_t* cr, const Table& t, double width) {
   return widths;
 }
 
-TableLayout lay_out(cairo_t* cr, const Table& t, double width) {
+TableLayout lay_out(cairo_t* cr, const Table& t, double width, const FirstCells& inks) {
   TableLayout l;
-  l.columns = column_widths(cr, t, width);
-  const auto cells = [&](const std::vector<std::string>& texts, const TextStyle& style,
+  l.columns = column_widths(cr, t, width, inks);
+  l.inks = inks;
+  // `row` past the rows: the heading row.
+  const auto cells = [&](const std::vector<std::string>& texts, std::size_t row,
                          std::vector<std::unique_ptr<TextBlock>>& out) {
     double height = 0;
     for (std::size_t i = 0; i < l.columns.size(); ++i) {
+      const TextStyle& style = row < t.rows.size() ? cell_style(inks, row, i) : kTableHead;
       out.push_back(std::make_unique<TextBlock>(cr, i < texts.size() ? texts[i] : std::string(),
                                                 style, l.columns[i] - 2 * kCellPadX));
       height = std::max(height, out.back()->height());
     }
     return height + 2 * kCellPadY;
   };
-  if (!t.header.empty()) l.head_height = cells(t.header, kTableHead, l.head);
-  for (const auto& row : t.rows) {
+  if (!t.header.empty()) l.head_height = cells(t.header, t.rows.size(), l.head);
+  for (std::size_t r = 0; r < t.rows.size(); ++r) {
     l.rows.emplace_back();
-    l.row_heights.push_back(cells(row, kTableText, l.rows.back()));
+    l.row_heights.push_back(cells(t.rows[r], r, l.rows.back()));
   }
   return l;
 }
@@ -167,15 +186,15 @@ class Flow {
     y_ += 2;
   }
 
-  double table_lead(const Table& t) {
-    const TableLayout l = lay_out(cr_, t, width());
+  double table_lead(const Table& t, const FirstCells& inks = {}) {
+    const TableLayout l = lay_out(cr_, t, width(), inks);
     return l.head_height + (l.row_heights.empty() ? 0 : l.row_heights.front());
   }
   // The table; continued on the next page under "`name` (continued)" and
-  // its heading row again.
-  void table(const Table& t, const std::string& name) {
-    const TableLayout l = lay_out(cr_, t, width());
-    if (y_ + table_lead(t) > bottom() && !fresh()) break_page();
+  // its heading row again. `inks`: the first cells' inks, row by row.
+  void table(const Table& t, const std::string& name, const FirstCells& inks = {}) {
+    const TableLayout l = lay_out(cr_, t, width(), inks);
+    if (y_ + table_lead(t, inks) > bottom() && !fresh()) break_page();
     paint_row(l, l.head, l.head_height, true);
     for (std::size_t r = 0; r < l.rows.size(); ++r) {
       if (y_ + l.row_heights[r] > bottom() && !fresh()) {
@@ -183,7 +202,7 @@ class Flow {
         block(TextBlock(cr_, name + " (continued)", kCaption, width()), 0, 3, true);
         paint_row(l, l.head, l.head_height, true);
       }
-      paint_row(l, l.rows[r], l.row_heights[r], false);
+      paint_row(l, l.rows[r], l.row_heights[r], false, r);
     }
     y_ += 8;
   }
@@ -231,8 +250,9 @@ class Flow {
     y_ += after;
   }
 
+  // `row`: the row's index among the table's rows, for its first cell's ink.
   void paint_row(const TableLayout& l, const std::vector<std::unique_ptr<TextBlock>>& cells,
-                 double height, bool head) {
+                 double height, bool head, std::size_t row = ~std::size_t{0}) {
     if (cells.empty()) return;
     double total = 0;
     for (double w : l.columns) total += w;
@@ -244,6 +264,10 @@ class Flow {
     cairo_set_source_rgb(cr_, 0, 0, 0);
     double x = kMargin;
     for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (i == 0 && row < l.inks.size())
+        cairo_set_source_rgb(cr_, l.inks[row].red, l.inks[row].green, l.inks[row].blue);
+      else
+        cairo_set_source_rgb(cr_, 0, 0, 0);
       cells[i]->paint(cr_, x + kCellPadX, y_ + kCellPadY);
       x += l.columns[i];
     }
@@ -297,6 +321,43 @@ void table_section(Flow& f, const char* name, const Table& t) {
   }
   f.heading(name, f.table_lead(t));
   f.table(t, name);
+}
+
+// A finding's severity as the review table marks it: serious in bold red,
+// a warning in bold amber, ok plain.
+CellInk severity_ink(Severity s) {
+  switch (s) {
+    case Severity::Serious:
+      return {0.78, 0.05, 0.05, true};
+    case Severity::Warning:
+      return {0.72, 0.42, 0.0, true};
+    case Severity::Ok:
+      break;
+  }
+  return {};
+}
+
+void review_section(Flow& f, const Review& review) {
+  const Table checks = review_table(review);
+  FirstCells inks;
+  for (const Finding& c : review.checks) inks.push_back(severity_ink(c.severity));
+  f.heading(section::kReview, 14 + (checks.rows.empty() ? 0 : f.table_lead(checks, inks)));
+  f.paragraph(review_summary(review));
+  if (!checks.rows.empty()) f.table(checks, section::kReview, inks);
+  if (const std::vector<std::string> advice = review_advice(review); !advice.empty()) {
+    f.heading("Advice", 14, true);
+    f.bullets(advice);
+  }
+  if (!review.loop_corners.empty()) {
+    const Table corners = corner_table(review);
+    f.heading("Loop at the corners", f.table_lead(corners), true);
+    f.table(corners, "Loop at the corners");
+    if (const std::string note = corner_note(review); !note.empty()) f.paragraph(note, kCaption, 6);
+  }
+  if (!review.not_checked.empty()) {
+    f.heading("Not checked", 14, true);
+    f.bullets(review.not_checked);
+  }
 }
 
 void flow_report(Flow& f, const ReportData& r) {
@@ -359,6 +420,8 @@ void flow_report(Flow& f, const ReportData& r) {
     f.table(losses, section::kLosses);
   }
   if (const std::string left_out = left_out_text(r); !left_out.empty()) f.paragraph(left_out);
+
+  review_section(f, r.review);
 
   if (r.simulation.run) {
     f.heading(section::kSimulation, 14);
