@@ -26,6 +26,7 @@ declare -A stands_on=(
   [schematic]="base params catalogue converters"
   [files]="base params catalogue converters"
   [review]="base params catalogue converters"
+  [efficiency]="base params catalogue converters"
   [spice]="base params catalogue converters files"
   [pictures]="base params catalogue converters schematic"
   [report]="base params catalogue converters files schematic review"

@@ -54,23 +54,24 @@ Complex compensated_loop_gain(const CompensatedLoop& m, double omega) {
   return complex_mul(complex_new(m.dc_gain, 0), complex_div(numerator, denominator));
 }
 
+BfSwitchFigures bf_switch_figures(double t, double current) {
+  // The driver's current per ampere switched, at 27 C.
+  const double drive_base = rmax(0.0111 * (1 + 0.125 * current), 0.0125);
+  const double above_27 = t - 27;
+  return {rmax(0.169, 0.18 * (1 + 0.002114 * above_27)),
+          rmin(0.091, 0.08 * (1 + 0.004141 * above_27)),
+          rmax(0.0111, drive_base * (1 + 0.00437 * above_27)), 0.0075 * (1 + 0.00147 * above_27)};
+}
+
 double bf_junction_temperature(double tamax, double theta_ja, double vin, double duty,
                                double current, double p_switching, double* dissipation) {
   const double V = vin;
   const double d = duty;
   const double il = current;
-  // The driver's current per ampere switched, at 27 C.
-  const double drive_base = rmax(0.0111 * (1 + 0.125 * il), 0.0125);
-  // The switch's on-resistance (Ohm) and fixed drop (V), the driver's
-  // current per ampere and the quiescent current (A) at temperature t.
   double t = tamax;
   double t_new;
   for (;;) {
-    const double above_27 = t - 27;
-    const double resistance = rmax(0.169, 0.18 * (1 + 0.002114 * above_27));
-    const double drop = rmin(0.091, 0.08 * (1 + 0.004141 * above_27));
-    const double drive = rmax(0.0111, drive_base * (1 + 0.00437 * above_27));
-    const double quiescent = 0.0075 * (1 + 0.00147 * above_27);
+    const auto [resistance, drop, drive, quiescent] = bf_switch_figures(t, il);
     const double p =
         quiescent * V + il * drive * V * d + il * drop * d + il * il * resistance * d + p_switching;
     t_new = p * theta_ja + tamax;

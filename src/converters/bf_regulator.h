@@ -54,6 +54,15 @@ struct CompensatedLoop {
 // The loop transfer function of `loop` at angular frequency omega.
 Complex compensated_loop_gain(const CompensatedLoop& loop, double omega);
 
+// The regulator's switch at junction temperature `t` (C) carrying
+// `current` (A, its mean while on): its on-resistance (Ohm) and fixed drop
+// (V), the driver's current per ampere switched and the quiescent current
+// (A).
+struct BfSwitchFigures {
+  double resistance = 0, drop = 0, drive = 0, quiescent = 0;
+};
+BfSwitchFigures bf_switch_figures(double t, double current);
+
 // The junction temperature (C) of the regulator at ambient `tamax` behind
 // `theta_ja` (C/W): the switch carrying `current` (A) for the fraction
 // `duty` of the period from `vin` (V), plus the switching loss

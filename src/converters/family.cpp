@@ -39,6 +39,15 @@ bool fast_diode_chosen(const ParamList& inputs, std::string_view row) {
 
 double diode_drop(bool fast) { return fast ? 0.8 : 0.5; }
 
+SwitchSaturation buck_chip_saturation(int chip, double tj) {
+  if (chip == VR6605) return {rmax(0.477 + 0.0011 * (tj - 25), 0.155), 0.747 - 0.0019 * (tj - 25)};
+  return {rmax(0.19 + 0.0004 * (tj - 25), 0.155), 0.87 - 0.0032 * (tj - 25)};
+}
+
+double buck_chip_supply_current(int chip, double d) {
+  return chip == VR6605 ? 0.013 * d + 0.0051 : 0.01285 * d + 0.0053;
+}
+
 double buck_chip_voltage_rating(bool high_voltage) { return high_voltage ? 60 : 40; }
 
 double divider_ratio(double vout) { return vout / kReference - 1; }

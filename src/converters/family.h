@@ -42,6 +42,15 @@ void add_diode_input(ParamList& inputs);
 bool fast_diode_chosen(const ParamList& inputs, std::string_view row = "Diode");
 // Forward drop of the rectifier, V: 0.8 fast recovery, 0.5 Schottky.
 double diode_drop(bool fast);
+// The buck regulators' saturated switch at junction temperature `tj` (C):
+// Vsat = a I + b, a in Ohm, b in V.
+struct SwitchSaturation {
+  double a = 0, b = 0;
+};
+SwitchSaturation buck_chip_saturation(int chip, double tj);
+// The buck regulators' own supply current (A) at duty cycle `d`.
+double buck_chip_supply_current(int chip, double d);
+
 // V, what the buck regulators' switch may hold (their input's limit): 40 V,
 // 60 V for the high-voltage versions.
 double buck_chip_voltage_rating(bool high_voltage);

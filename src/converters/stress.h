@@ -29,6 +29,13 @@ struct OperatingStress {
   double duty = 0;
   double switch_peak_a = 0;  // A, the switch's (the primary's) peak current
   double switch_rms_a = 0;   // A
+  double switch_average_a = 0;  // A, the switch's (the primary's) mean current
+  double switch_on_a = 0;       // A, its current at turn-on (0 when discontinuous)
+  // V that the switch's voltage swings through at each transition, the
+  // rectifier's drop included (the leakage spike left out).
+  double switch_transition_v = 0;
+  // V, the flyback clamp capacitor's voltage above the input (0: no clamp).
+  double clamp_v = 0;
   // V that the chip's voltage rating applies to: across the open switch
   // (boost, flyback), or from the input to the chip's ground (the buck
   // regulators); settled, and at its peak with the leakage inductance's

@@ -26,6 +26,9 @@ OperatingStress boost_stress(const BoostConverter&, const CircuitModel& m, doubl
   s.duty = w.d;
   s.switch_peak_a = s.inductor_peak_a = w.peak;
   s.switch_rms_a = w.switch_rms;
+  s.switch_average_a = w.switch_average;
+  s.switch_on_a = w.continuous ? w.centre - w.swing / 2 : 0;
+  s.switch_transition_v = o.vout + vd;
   s.inductor_rms_a = w.inductor_rms;
   s.switch_off_v = s.switch_peak_v = o.vout + vd;
   s.rectifiers.push_back({"D1", o.vout - m.switch_drop, io, w.peak, w.rectifier_rms});

@@ -246,19 +246,11 @@ FullLoadLoss buck::full_load_loss(double vin) const {
   double p = 0, d = 0;
   for (;;) {
     const double t_j = t;
-    double a, b;
-    if (chip == VR6605) {
-      a = rmax(0.477 + 0.0011 * (t_j - 25), 0.155);
-      b = 0.747 - 0.0019 * (t_j - 25);
-    } else {
-      a = rmax(0.19 + 0.0004 * (t_j - 25), 0.155);
-      b = 0.87 - 0.0032 * (t_j - 25);
-    }
+    const auto [a, b] = buck_chip_saturation(chip, t_j);
     const double vsat = I * a + b;
     d = continuous ? (vout + vd_loss) / (V - vsat + vd_loss)
                    : ripple * L * kSwitchingFrequency / (V - vout - vsat);
-    const double c = chip == VR6605 ? 0.013 * d + 0.0051 : 0.01285 * d + 0.0053;
-    const double p_quiescent = V * c;
+    const double p_quiescent = V * buck_chip_supply_current(chip, d);
     p = I * I * a * d + I * b * d + p_switching + p_quiescent;
     t_new = p * theta_ja + tamax;
     // A temperature that cannot be computed ends the iteration like one

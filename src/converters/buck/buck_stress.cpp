@@ -42,6 +42,9 @@ OperatingStress buck_stress(const buck&, const CircuitModel& m, double vin, doub
     s.rectifiers.push_back({"D1", vin - m.switch_drop, ipk * d2 / 2, ipk, ipk * std::sqrt(d2 / 3)});
   }
   s.duty = d;
+  s.switch_average_a = isw_avg;
+  s.switch_on_a = s.continuous ? io - swing / 2 : 0;
+  s.switch_transition_v = vin + vd;
   s.switch_peak_a = s.inductor_peak_a = ipk;
   s.inductor_rms_a = il_rms;
   // The chip's rating is its input's.

@@ -229,14 +229,7 @@ FullLoadLoss BuckBoostConverter::full_load_loss(double vin) const {
   double t_new = t;
   double p = 0, d = 0;
   for (;;) {
-    double a, b;
-    if (chip == VR6605) {
-      a = rmax(0.477 + 0.0011 * (t - 25), 0.155);
-      b = 0.747 - 0.0019 * (t - 25);
-    } else {
-      a = rmax(0.19 + 0.0004 * (t - 25), 0.155);
-      b = 0.87 - 0.0032 * (t - 25);
-    }
+    const auto [a, b] = buck_chip_saturation(chip, t);
     // The switch and diode drops depend on the switch current they set:
     // iterate until the switch drop settles. A drop that cannot be computed
     // ends the iteration.
@@ -265,8 +258,7 @@ FullLoadLoss BuckBoostConverter::full_load_loss(double vin) const {
     }
     const double p_switching =
         k1 * vt * i_low + k2 * ((vt - 10) * i_low) * ((vt - 10) * i_low) + k3 * vt * i_high;
-    const double iq = chip == VR6605 ? 0.013 * d + 0.0051 : 0.01285 * d + 0.0053;
-    p = isw * b * d + isw * isw * a * d + p_switching + vin * iq;
+    p = isw * b * d + isw * isw * a * d + p_switching + vin * buck_chip_supply_current(chip, d);
     t_new = p * theta_ja + tamax;
     // A temperature that cannot be computed ends the iteration like one
     // beyond 300 C instead of running on for ever.

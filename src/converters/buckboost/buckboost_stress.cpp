@@ -26,6 +26,9 @@ OperatingStress buckboost_stress(const BuckBoostConverter&, const CircuitModel& 
   s.duty = w.d;
   s.switch_peak_a = s.inductor_peak_a = w.peak;
   s.switch_rms_a = w.switch_rms;
+  s.switch_average_a = w.switch_average;
+  s.switch_on_a = w.continuous ? w.centre - w.swing / 2 : 0;
+  s.switch_transition_v = vin + vo + vd;
   s.inductor_rms_a = w.inductor_rms;
   // The chip stands on the negative output: its input holds Vin + |Vout|.
   s.switch_off_v = s.switch_peak_v = vin + vo;

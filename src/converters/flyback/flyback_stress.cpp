@@ -67,13 +67,17 @@ OperatingStress flyback_stress(const FlybackConverter&, const CircuitModel& m, d
   s.duty = w.d;
   s.switch_peak_a = s.inductor_peak_a = w.peak;
   s.switch_rms_a = s.inductor_rms_a = w.switch_rms;
+  s.switch_average_a = w.switch_average;
+  s.switch_on_a = w.continuous ? w.centre - w.swing / 2 : 0;
+  s.switch_transition_v = vin + vor;
   s.switch_off_v = vin + vor;
   s.clamped = m.clamp;
   if (m.clamp && m.rs > 0) {
     // The clamp capacitor settles where its resistor takes the leakage
     // energy it receives: Vc^2 / Rs = Llk Ipk^2 f Vc / (2 (Vc - Vor)).
     const double e = 0.5 * m.rs * m.leakage * w.peak * w.peak * f;
-    s.switch_peak_v = vin + vor / 2 + std::sqrt(vor * vor / 4 + e);
+    s.clamp_v = vor / 2 + std::sqrt(vor * vor / 4 + e);
+    s.switch_peak_v = vin + s.clamp_v;
   } else {
     // The leakage energy rings into the switch's capacitance.
     s.switch_peak_v = s.switch_off_v + ringing_peak(m.leakage, w.peak);
