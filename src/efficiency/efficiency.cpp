@@ -104,7 +104,7 @@ constexpr double kAssumedRecovery = 25e-9;  // s
 struct DiodeLaw {
   double v0 = 0, slope = 0;  // V, Ohm
   double trr = 0;            // s, 0 for a Schottky
-  std::string source;
+  std::string source, trr_source;
 };
 
 struct Winding {
@@ -161,10 +161,10 @@ DiodeLaw diode_law(const DesignedPart* part, bool fast, const PartData* parts) {
   if (fast) {
     if (data && data->recovery_time) {
       law.trr = *data->recovery_time;
-      law.source += ", trr from its datasheet";
+      law.trr_source = data->part + " datasheet (trr)";
     } else {
       law.trr = kAssumedRecovery;
-      law.source += ", trr assumed 25 ns";
+      law.trr_source = "assumed: trr 25 ns";
     }
   }
   return law;
@@ -341,7 +341,7 @@ LossPoint loss_point(const power_supply& converter, const CircuitModel& m,
     if (law.trr > 0 && s.switch_peak_a > 0) {
       const double on_current = s.switch_on_a * r.peak_a / s.switch_peak_a;
       recovery += 0.5 * r.reverse_v * on_current * law.trr * kFrequency;
-      recovery_source = law.source;
+      recovery_source = law.trr_source;
     }
   }
   term(LossKind::RectifierConduction) = {LossKind::RectifierConduction, rect, rect_source, true};
