@@ -29,8 +29,8 @@ declare -A stands_on=(
   [efficiency]="base params catalogue converters"
   [spice]="base params catalogue converters files"
   [pictures]="base params catalogue converters schematic"
-  [report]="base params catalogue converters files schematic review"
-  [spice/sim]="base params catalogue converters files schematic spice report review"
+  [report]="base params catalogue converters files schematic review efficiency"
+  [spice/sim]="base params catalogue converters files schematic spice report review efficiency"
 )
 libraries='^(n?cursesw?[./]|curses|term\.h|SDL|cairo|pango|fontconfig|sixel|chafa|ngspice)'
 # The one library header a core file may include: the simulation loads

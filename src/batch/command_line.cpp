@@ -682,8 +682,12 @@ bool parse_sweep_command(const std::vector<std::string>& args, SweepCommand& com
         command.map_by = MapColouring::Tj;
       else if (v == "review")
         command.map_by = MapColouring::Review;
+      else if (v == "efficiency")
+        command.map_by = MapColouring::Efficiency;
       else
-        return p.fail(arg, "takes chip, margin, tj or review, not " + in_quotes(v)) ? 1 : -1;
+        return p.fail(arg, "takes chip, margin, tj or review (or efficiency), not " + in_quotes(v))
+                   ? 1
+                   : -1;
     } else if (arg == "--jobs") {
       if (!take(v)) return -1;
       char* end = nullptr;
@@ -790,11 +794,13 @@ std::string sweep_usage() {
          "  --out FILE.csv        the rows to FILE instead of standard output\n"
          "  --map-out FILE        a feasibility map of the two swept inputs (.png or .svg),\n"
          "                        coloured by the regulator chosen, refused points marked\n"
-         "  --map-by chip|margin|tj|review\n"
+         "  --map-by chip|margin|tj|review|efficiency\n"
          "                        what the map's cells are coloured by: the regulator\n"
          "                        (default), the lowest phase margin at the loop's corners,\n"
          "                        the junction temperature (needs --thermal) or the design\n"
          "                        review's worst finding\n"
+         "                        (efficiency: the full-load efficiency, the lower of\n"
+         "                        Vinmin's and Vinmax's)\n"
          "  --jobs N              designs at once (default: one per processor)\n"
          "  --help                show this text and end\n"
          "\n" +

@@ -43,6 +43,8 @@ enum class MapColouring {
   Margin,  // the lowest phase margin over the loop's corners
   Tj,      // the junction temperature of the thermal check
   Review,  // the design review's worst severity
+  // The full-load efficiency, the lower of Vinmin's and Vinmax's
+  Efficiency,
 };
 
 struct SweepCommand {

@@ -11,6 +11,7 @@
 #include "batch/batch.h"
 #include "batch/command_line.h"
 #include "batch/design_run.h"
+#include "batch/efficiency_report.h"
 #include "batch/feasibility_map.h"
 #include "batch/outputs.h"
 #include "batch/report.h"
@@ -52,6 +53,7 @@ int design_command(const std::vector<std::string>& args, const char* version) {
   int code = 0;
   std::optional<spice::Simulation> simulation;
   std::optional<Review> review;
+  std::optional<Efficiency> efficiency;
   if (run.outcome == DesignRun::Outcome::Refused) {
     std::fputs("ampervale design: the design was refused:\n", stderr);
     for (const std::string& r : run.reasons) std::fprintf(stderr, "  %s\n", r.c_str());
@@ -96,6 +98,8 @@ int design_command(const std::vector<std::string>& args, const char* version) {
             : std::nullopt;
     review =
         review_run(run, parts ? &*parts : nullptr, command.review, measured ? &*measured : nullptr);
+    // The efficiency from the same parts database.
+    efficiency = efficiency_run(run, parts ? &*parts : nullptr);
     // The report after the simulation, so that it can show it.
     if (!command.report.out.empty()) {
       const std::optional<report::Simulation> simulated =
@@ -115,9 +119,14 @@ int design_command(const std::vector<std::string>& args, const char* version) {
     if (simulation) doc["simulation"] = simulation_json(*simulation);
     doc["review"] = review ? review_json(*review) : nlohmann::json(nullptr);
     doc["review_summary"] = review ? review_summary_json(*review) : nlohmann::json(nullptr);
+    const Efficiency* e = efficiency ? &*efficiency : nullptr;
+    doc["efficiency"] = efficiency_json(run, e);
+    doc["efficiency_why"] = efficiency_why_json(run, e);
     std::fputs((doc.dump(2) + "\n").c_str(), stdout);
   } else if (run.outcome == DesignRun::Outcome::Designed) {
-    std::fputs(text_report(run, review ? &*review : nullptr).c_str(), stdout);
+    std::fputs(
+        text_report(run, review ? &*review : nullptr, efficiency ? &*efficiency : nullptr).c_str(),
+        stdout);
     if (simulation) std::fputs(simulation_text(*simulation).c_str(), stdout);
   }
   return code;

@@ -39,6 +39,9 @@ struct FeasibilityMap {
   std::vector<double> values;
   double scale_low = 0, scale_high = 0;
   std::string scale_unit;
+  // The scale's colours from its high end down: scale_low in the hot
+  // colour, for a figure whose low values are the bad ones (the efficiency).
+  bool scale_reversed = false;
 
   static constexpr int kRefused = -1;
   static constexpr int kEmpty = -2;
@@ -46,7 +49,7 @@ struct FeasibilityMap {
 };
 
 // The module's entry point, by this name, for this version of the map.
-inline constexpr int kMapModuleVersion = 2;
+inline constexpr int kMapModuleVersion = 3;
 inline constexpr const char* kMapModuleEntry = "ampervale_map_module";
 inline constexpr const char* kMapModuleFile = "ampervale-map.so";
 struct MapModule {

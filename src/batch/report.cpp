@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/numbers.h"
+#include "batch/efficiency_report.h"
 #include "batch/results.h"
 #include "batch/review_report.h"
 
@@ -99,7 +100,7 @@ json list_json(const ParamList* list) {
 
 }  // namespace
 
-std::string text_report(const DesignRun& run, const Review* review) {
+std::string text_report(const DesignRun& run, const Review* review, const Efficiency* efficiency) {
   const power_supply& d = *run.converter();
   std::string out;
   const std::string chip = d.get_chip_name();
@@ -156,6 +157,7 @@ std::string text_report(const DesignRun& run, const Review* review) {
   }
   out += "\n";
   if (review) out += review_text(*review);
+  if (efficiency) out += efficiency_text(*efficiency);
 
   bool any = false;
   for (const Shown& shown : run.shown()) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "batch/design_run.h"
+#include "efficiency/efficiency.h"
 #include "review/review.h"
 
 namespace av::batch {
@@ -16,8 +17,9 @@ struct RunFiles {
 
 // The three columns as the screen shows them, the parts with their makers'
 // part numbers, the loop and thermal results, the design review when one
-// was made, and every notice.
-std::string text_report(const DesignRun& run, const Review* review = nullptr);
+// was made, the efficiency when it was worked out, and every notice.
+std::string text_report(const DesignRun& run, const Review* review = nullptr,
+                        const Efficiency* efficiency = nullptr);
 
 // The whole design as one JSON document (its shape is in the README).
 nlohmann::json json_report(const DesignRun& run, const RunFiles& files, const char* version);

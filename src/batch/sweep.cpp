@@ -17,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include "batch/efficiency_report.h"
 #include "batch/results.h"
 #include "batch/review_report.h"
 #include "catalogue/part_data.h"
@@ -93,6 +94,10 @@ std::vector<std::string> SweepColumns::header() const {
   for (const char* c :
        {"review_worst", "review_worst_check", "review_worst_margin_pct", "lowest_phase_margin_deg"})
     h.emplace_back(c);
+  for (const char* c :
+       {"eff_full_vinmin", "eff_full_vinmax", "eff_half_vinmin", "eff_half_vinmax",
+        "eff_tenth_vinmin", "eff_tenth_vinmax", "loss_full_vinmin_w", "loss_full_vinmax_w"})
+    h.emplace_back(c);
   return h;
 }
 
@@ -167,9 +172,10 @@ std::string csv_line(const std::vector<std::string>& fields) {
 }
 
 std::vector<std::string> sweep_row(const SweepColumns& columns, const DesignRequest& point,
-                                   const DesignRun& run, const Review* review) {
+                                   const DesignRun& run, const Review* review,
+                                   const Efficiency* efficiency) {
   std::vector<std::string> f;
-  f.reserve(columns.inputs.size() + 2 * columns.parts.size() + 13);
+  f.reserve(columns.inputs.size() + 2 * columns.parts.size() + 21);
   const Design* d = run.value ? &*run.value : nullptr;
   // A refused point's own requirements, as the sweep gave them.
   const std::optional<Requirements> asked =
@@ -245,6 +251,20 @@ std::vector<std::string> sweep_row(const SweepColumns& columns, const DesignRequ
   f.push_back(worst ? worst->check : "");
   f.push_back(worst ? number_text(worst->margin_pct) : "");
   f.push_back(r && r->lowest_phase_margin_deg ? number_text(*r->lowest_phase_margin_deg) : "");
+  // The efficiency at Vinmin and Vinmax (the first and last curves), at
+  // full, half and a tenth of full load; empty where a curve does not reach
+  // the load (a minimum load above it).
+  const Efficiency* e = designed && efficiency && efficiency->modelled ? efficiency : nullptr;
+  const std::size_t last = e && !e->curves.empty() ? e->curves.size() - 1 : 0;
+  for (const double load : {1.0, 0.5, 0.1})
+    for (const std::size_t curve : {std::size_t{0}, last}) {
+      const LossPoint* p = e ? point_at(*e, curve, load) : nullptr;
+      f.push_back(p ? number_text(p->efficiency) : "");
+    }
+  for (const std::size_t curve : {std::size_t{0}, last}) {
+    const LossPoint* p = e ? point_at(*e, curve, 1.0) : nullptr;
+    f.push_back(p ? number_text(p->loss_w) : "");
+  }
   return f;
 }
 
@@ -299,7 +319,9 @@ void run_sweep(const SweepCommand& command, int jobs,
         const DesignRequest point = sweep_point(command, i);
         const DesignRun run = run_design(point, &view);
         const std::optional<Review> review = review_run(run, parts, command.review);
-        s.lines.push_back(csv_line(sweep_row(columns, point, run, review ? &*review : nullptr)));
+        const std::optional<Efficiency> efficiency = efficiency_run(run, parts, kSweepLoads);
+        s.lines.push_back(csv_line(sweep_row(columns, point, run, review ? &*review : nullptr,
+                                             efficiency ? &*efficiency : nullptr)));
         PointOutcome o;
         o.designed = run.outcome == DesignRun::Outcome::Designed;
         if (o.designed) {
@@ -310,6 +332,11 @@ void run_sweep(const SweepCommand& command, int jobs,
         if (review) {
           o.review_worst = review->worst();
           o.lowest_phase_margin_deg = review->lowest_phase_margin_deg;
+        }
+        if (efficiency && efficiency->modelled && !efficiency->curves.empty()) {
+          const LossPoint* low = point_at(*efficiency, 0, 1.0);
+          const LossPoint* high = point_at(*efficiency, efficiency->curves.size() - 1, 1.0);
+          if (low && high) o.full_load_efficiency = std::min(low->efficiency, high->efficiency);
         }
         s.outcomes.push_back(std::move(o));
       }

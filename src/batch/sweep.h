@@ -9,6 +9,7 @@
 
 #include "batch/command_line.h"
 #include "batch/design_run.h"
+#include "efficiency/efficiency.h"
 #include "files/file_names.h"
 #include "review/review.h"
 
@@ -31,9 +32,10 @@ DesignRequest sweep_point(const SweepCommand& command, std::size_t index,
 std::size_t sweep_size(const SweepCommand& command);
 
 // The CSV fields of one designed (or refused) point; the review's columns
-// from `review` (empty without one).
+// from `review`, the efficiency's from `efficiency` (empty without them).
 std::vector<std::string> sweep_row(const SweepColumns& columns, const DesignRequest& point,
-                                   const DesignRun& run, const Review* review = nullptr);
+                                   const DesignRun& run, const Review* review = nullptr,
+                                   const Efficiency* efficiency = nullptr);
 
 // One line of CSV: fields quoted where they hold a comma, a quote or a line
 // end.
@@ -49,6 +51,9 @@ struct PointOutcome {
   // where a corner had no crossover.
   std::optional<double> lowest_phase_margin_deg;
   std::optional<double> junction_c;  // the thermal check's, when it was feasible
+  // The full-load efficiency, the lower of Vinmin's and Vinmax's (a
+  // fraction); nullopt where the design has no loss model.
+  std::optional<double> full_load_efficiency;
 };
 
 struct SweepProgress {

@@ -39,6 +39,8 @@ std::vector<FeasibilityMap::Class> mode_classes(MapColouring by, const ReviewSet
       return {{"serious", kRed}, {"warning", kAmber}, {"ok", kGreen}};
     case MapColouring::Tj:
       return {{"not feasible", kDarkGrey}};
+    case MapColouring::Efficiency:
+      return {{"not modelled", kDarkGrey}};
     case MapColouring::Chip:
       break;
   }
@@ -53,6 +55,8 @@ const char* what_it_shows(MapColouring by) {
       return "junction temperature";
     case MapColouring::Review:
       return "design review";
+    case MapColouring::Efficiency:
+      return "full-load efficiency";
     case MapColouring::Chip:
       break;
   }
@@ -67,6 +71,8 @@ const char* legend_title(MapColouring by) {
       return "Junction (C)";
     case MapColouring::Review:
       return "Design review";
+    case MapColouring::Efficiency:
+      return "Efficiency (%)";
     case MapColouring::Chip:
       break;
   }
@@ -103,7 +109,7 @@ SweepMap::SweepMap(const SweepCommand& command) : command_(command) {
   nx_ = command.axes.at(0).values.size();
   ny_ = command.axes.at(1).values.size();
   map_.cells.assign(nx_ * ny_, FeasibilityMap::kEmpty);
-  if (command.map_by == MapColouring::Tj)
+  if (command.map_by == MapColouring::Tj || command.map_by == MapColouring::Efficiency)
     map_.values.assign(nx_ * ny_, std::numeric_limits<double>::quiet_NaN());
 }
 
@@ -138,6 +144,15 @@ void SweepMap::add(std::size_t index, const PointOutcome& o) {
           cell = 0;
         }
         break;
+      case MapColouring::Efficiency:
+        // In per cent on the scale.
+        if (o.full_load_efficiency) {
+          cell = FeasibilityMap::kScaled;
+          map_.values[at] = 100 * *o.full_load_efficiency;
+        } else {
+          cell = 0;
+        }
+        break;
     }
     if (cell >= 0 && command_.map_by != MapColouring::Chip) used_[cell] = true;
   }
@@ -168,7 +183,7 @@ FeasibilityMap SweepMap::finish() {
       if (c >= 0) c = order[static_cast<std::size_t>(c)];
     m.legend_title = legend_title(command_.map_by);
   }
-  if (command_.map_by == MapColouring::Tj) {
+  if (command_.map_by == MapColouring::Tj || command_.map_by == MapColouring::Efficiency) {
     bool any = false;
     for (double v : m.values) {
       if (!std::isfinite(v)) continue;
@@ -176,7 +191,11 @@ FeasibilityMap SweepMap::finish() {
       m.scale_high = any ? std::max(m.scale_high, v) : v;
       any = true;
     }
-    m.scale_unit = "C";
+    const bool efficiency = command_.map_by == MapColouring::Efficiency;
+    m.scale_unit = efficiency ? "%" : "C";
+    // The least efficient points in the hot colours, as the hottest
+    // junctions are.
+    m.scale_reversed = efficiency;
   }
   m.x_label = axis_label(command_.axes[0]);
   m.y_label = axis_label(command_.axes[1]);

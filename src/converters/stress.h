@@ -27,8 +27,8 @@ struct OperatingStress {
   double load = 1;  // fraction of each output's Ilmax
   bool continuous = true;
   double duty = 0;
-  double switch_peak_a = 0;  // A, the switch's (the primary's) peak current
-  double switch_rms_a = 0;   // A
+  double switch_peak_a = 0;     // A, the switch's (the primary's) peak current
+  double switch_rms_a = 0;      // A
   double switch_average_a = 0;  // A, the switch's (the primary's) mean current
   double switch_on_a = 0;       // A, its current at turn-on (0 when discontinuous)
   // V that the switch's voltage swings through at each transition, the

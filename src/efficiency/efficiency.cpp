@@ -385,7 +385,8 @@ LossPoint loss_point(const power_supply& converter, const CircuitModel& m,
 
 }  // namespace
 
-Efficiency efficiency_of(const Design& d, const power_supply& converter, const PartData* parts) {
+Efficiency efficiency_of(const Design& d, const power_supply& converter, const PartData* parts,
+                         std::span<const double> only) {
   Efficiency e;
   CircuitModel m;
   if (!design_circuit(converter, m, e.why)) return e;
@@ -406,11 +407,17 @@ Efficiency efficiency_of(const Design& d, const power_supply& converter, const P
   const double tamax = d.requirements.tamax.value_or(25);
   // The curves' loads, with the table's 10 % and 50 % among them exactly.
   std::vector<double> loads;
-  for (int k = 0; k < kCurvePoints - 1; ++k)
-    loads.push_back(lightest * std::pow(1 / lightest, static_cast<double>(k) / (kCurvePoints - 1)));
-  for (const double table : {0.1, 0.5})
-    if (table > lightest) loads.push_back(table);
-  loads.push_back(1);
+  if (!only.empty()) {
+    for (const double load : only)
+      if (load >= lightest * (1 - 1e-9) && load <= 1) loads.push_back(load);
+  } else {
+    for (int k = 0; k < kCurvePoints - 1; ++k)
+      loads.push_back(lightest *
+                      std::pow(1 / lightest, static_cast<double>(k) / (kCurvePoints - 1)));
+    for (const double table : {0.1, 0.5})
+      if (table > lightest) loads.push_back(table);
+    loads.push_back(1);
+  }
   std::sort(loads.begin(), loads.end());
   loads.erase(std::unique(loads.begin(), loads.end(),
                           [](double a, double b) { return std::fabs(a / b - 1) < 1e-9; }),

@@ -5,6 +5,7 @@
 // assumed value), and the junction temperature the regulator's share
 // heats it to. It stands apart from the design rules' thermal check, whose
 // numbers stay as they are.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,9 @@ struct Efficiency {
 // evenly on a log scale, with 10 % and 50 % among them.
 constexpr int kCurvePoints = 41;
 
-Efficiency efficiency_of(const Design& design, const power_supply& converter,
-                         const PartData* parts);
+// `loads`: only these loads on every curve (those at or above the minimum
+// load), for a reader that needs a few points; empty: the curves' own.
+Efficiency efficiency_of(const Design& design, const power_supply& converter, const PartData* parts,
+                         std::span<const double> loads = {});
 
 }  // namespace av

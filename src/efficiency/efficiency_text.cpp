@@ -1,6 +1,7 @@
 // The efficiency's table for the screen and the summary.
 #include "efficiency/efficiency_text.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace av {
@@ -23,9 +24,13 @@ std::vector<std::string> efficiency_lines(const Efficiency& e) {
   for (std::size_t i = 0; i < e.curves.size(); ++i) {
     std::string row = volts(e.curves[i].vin);
     row.insert(0, 8 - std::min<std::size_t>(row.size(), 8), ' ');
+    // A load below the curve's first (the minimum load) has no figure.
     for (const double load : kTableLoads) {
       const LossPoint* p = e.at(i, load);
-      std::snprintf(b, sizeof b, "%8.1f", p ? 100 * p->efficiency : 0.0);
+      if (p && std::fabs(p->load / load - 1) < 1e-6)
+        std::snprintf(b, sizeof b, "%8.1f", 100 * p->efficiency);
+      else
+        std::snprintf(b, sizeof b, "%8s", "-");
       row += b;
     }
     const LossPoint& full = e.curves[i].points.back();

@@ -14,8 +14,9 @@ constexpr double kTableLoads[] = {0.1, 0.5, 1.0};
 // voltage:
 //     "   Vin      10 %    50 %   100 %"
 //     "  7.00 V    71.6    79.6    77.7 %"
-// then the full-load loss and junction temperature at each input. Empty
-// when the design has no model.
+// then the full-load loss and junction temperature at each input; "-" at a
+// load below the curve's first (the design's minimum load). Empty when the
+// design has no model.
 std::vector<std::string> efficiency_lines(const Efficiency& e);
 
 }  // namespace av

@@ -1,12 +1,16 @@
 #include "main/main_loop.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "base/numbers.h"
 #include "console/list_editor.h"
 #include "converters/design.h"
 #include "converters/registry.h"
+#include "efficiency/efficiency.h"
+#include "efficiency/efficiency_text.h"
 #include "review/review.h"
 #include "screens/design_files.h"
 #include "screens/screens.h"
@@ -15,6 +19,30 @@
 #include "spice/sim/waves.h"
 
 namespace av {
+
+namespace {
+
+// `text` as lines of at most `width` columns, broken at blanks, the lines
+// after the first indented by two blanks, each ending in a line feed.
+std::string wrapped(std::string_view text, std::size_t width) {
+  std::string out, line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::string_view word = text.substr(at, end - at);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + "\n";
+      line = "  ";
+    } else if (!line.empty()) {
+      line += ' ';
+    }
+    line += word;
+    at = end + 1;
+  }
+  return out + line + "\n";
+}
+
+}  // namespace
 
 MainLoop::MainLoop(Console& con, Engineer& engineer, Catalogue& catalogue, Schematics& schematics)
     : con_(con), engineer_(engineer), catalogue_(catalogue), schematics_(schematics) {}
@@ -218,11 +246,24 @@ void MainLoop::review_design_now() {
   const Design value = design_value(design, thermal_checked_, {});
   review_ = review_design(value, design, parts_, review_settings_,
                           simulated_review_ ? &*simulated_review_ : nullptr);
+  efficiency_ = efficiency_of(value, design, parts_);
+}
+
+std::vector<std::string> MainLoop::efficiency_table() const {
+  if (!efficiency_) return {};
+  if (efficiency_->modelled) return efficiency_lines(*efficiency_);
+  return {"No loss model of this design: " + efficiency_->why};
 }
 
 void MainLoop::show_review() {
   review_design_now();
-  review_area_ = show_review_box(con_, review_lines(*review_, kReviewBoxWidth));
+  const ScreenArea losses = show_efficiency_box(con_, efficiency_table());
+  const bool losses_shown = losses.y2 >= losses.y1;
+  const ScreenArea review = show_review_box(con_, review_lines(*review_, kReviewBoxWidth),
+                                            losses_shown ? losses.y2 + 1 : 4);
+  // The two boxes are one in view: F2 shows what both hold.
+  review_area_ = review;
+  if (losses_shown && review.y2 >= review.y1) review_area_.y1 = losses.y1;
   review_screen_ = con_.screen;
 }
 
@@ -233,9 +274,22 @@ bool MainLoop::ask_yes_no(std::string_view prompt) {
     if (!review_in_view) return con_.ask_yes_no(prompt);
     const int answer = con_.ask_yes_no_or(prompt, key::F2);
     if (answer != key::F2) return answer == 'Y';
-    // The whole review in the viewer, then the screen as it was under the
-    // question, the box in it.
-    std::string text = "Design review\n\n";
+    // The efficiency and the whole review in the viewer, then the screen
+    // as it was under the question, the boxes in it.
+    std::string text;
+    if (const std::vector<std::string> table = efficiency_table(); !table.empty()) {
+      text = "Efficiency\n\n";
+      for (const std::string& line : table) text += line + "\n";
+      if (efficiency_->modelled) {
+        text += wrapped("Junction at Tamax behind " + fixed(efficiency_->theta_ja, 0, 1) +
+                            " C/W: " + efficiency_->theta_source + ".",
+                        76);
+        for (const std::string& what : efficiency_->left_out)
+          text += wrapped("Not in the model: " + what + ".", 76);
+      }
+      text += "\n";
+    }
+    text += "Design review\n\n";
     for (const std::string& line : review_lines(*review_, 76, true)) text += line + "\n";
     const TextScreen under = con_.screen;
     view_text(con_, std::move(text));
@@ -250,6 +304,7 @@ bool MainLoop::one_pass() {
   simulated_.reset();
   simulated_review_.reset();
   review_.reset();
+  efficiency_.reset();
   review_screen_.reset();
   if (shown_by_) shown_by_->forget_shown();
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/catalogue.h"
 #include "catalogue/part_data.h"
@@ -11,6 +12,7 @@
 #include "converters/engineer.h"
 #include "converters/power_supply.h"
 #include "display/schematics.h"
+#include "efficiency/efficiency.h"
 #include "report/report_settings.h"
 #include "review/review.h"
 #include "screens/screens.h"
@@ -70,13 +72,19 @@ class MainLoop {
   // The simulation's box, when one was asked for; the design is not
   // changed by it, whatever its outcome.
   void show_simulation();
-  // The design review of the design as it stands, in its box on the
-  // design screen; F2 at the questions that follow shows all of it.
+  // The efficiency and the design review of the design as it stands, each
+  // in its box on the design screen; F2 at the questions that follow shows
+  // all of both.
   void show_review();
-  // The review of the design as it stands into review_, shown nowhere.
+  // The review and the efficiency of the design as it stands into review_
+  // and efficiency_, shown nowhere.
   void review_design_now();
-  // A yes/no question; while the review's box is on the screen, F2 shows
-  // the whole review, then the screen as it was and the question again.
+  // The efficiency's table of the last review (or why the design has no
+  // loss model); none before the first review.
+  std::vector<std::string> efficiency_table() const;
+  // A yes/no question; while the boxes are on the screen, F2 shows the
+  // efficiency and the whole review, then the screen as it was and the
+  // question again.
   bool ask_yes_no(std::string_view prompt);
 
   Console& con_;
@@ -98,8 +106,11 @@ class MainLoop {
   const PartData* parts_ = nullptr;
   ReviewSettings review_settings_;
   std::optional<Review> review_;  // the pass's last review
-  // The screen as the review's box left it, and where the box stands: the
-  // box is in view while those cells are unchanged.
+  // The losses of the design the last review was made of, with the same
+  // part data.
+  std::optional<Efficiency> efficiency_;
+  // The screen as the efficiency's and the review's boxes left it, and
+  // where the boxes stand: they are in view while those cells are unchanged.
   std::optional<TextScreen> review_screen_;
   ScreenArea review_area_;
 };

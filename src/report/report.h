@@ -2,14 +2,16 @@
 // The design report: one page set (PDF) or one self-contained HTML page
 // with everything a reviewer asks for — the inputs, the limit values, the
 // parts, the schematic, the loop's Bode plot with its margins, how the
-// margins hold over the parts' tolerances, the losses, the design review,
-// the thermal result and the notices. `ReportData` is the whole content, worked out by the
+// margins hold over the parts' tolerances, the losses, the efficiency over
+// load and input voltage, the design review, the thermal result and the
+// notices. `ReportData` is the whole content, worked out by the
 // design core (report_analysis.h); the painting (cairo, Pango) is done by
 // the module ampervale-report.so, loaded when a report is first written, so
 // that the program starts without the graphics libraries.
 #include <string>
 #include <vector>
 
+#include "efficiency/efficiency.h"
 #include "review/review.h"
 #include "schematic/drawing.h"
 
@@ -103,6 +105,14 @@ struct ReportData {
   std::vector<LossPoint> losses;             // at Vinmin and Vinmax
   std::vector<std::string> losses_left_out;  // what the estimate does not count
 
+  // The loss model of every part over the load and input range: the
+  // curves at Vinmin, the middle and Vinmax, each term with its source.
+  // Apart from the losses above, which are the design rules' own figures.
+  Efficiency efficiency;
+  // Each LossKind's name (loss_name), in its order: the painter names the
+  // terms by these.
+  std::vector<std::string> loss_names;
+
   // The design review: every check with its severity, the loop at the
   // corners of the operating range and what could not be checked.
   Review review;
@@ -115,7 +125,7 @@ struct ReportData {
 enum class Paper { A4, Letter };
 
 // The module's entry point, by this name, for this version of the report.
-inline constexpr int kReportModuleVersion = 3;
+inline constexpr int kReportModuleVersion = 4;
 inline constexpr const char* kReportModuleEntry = "ampervale_report_module";
 inline constexpr const char* kReportModuleFile = "ampervale-report.so";
 struct ReportModule {

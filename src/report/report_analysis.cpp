@@ -18,6 +18,7 @@
 #include "converters/family.h"
 #include "converters/registry.h"
 #include "converters/table_engineer.h"
+#include "efficiency/efficiency.h"
 #include "schematic/layouts.h"
 
 namespace av::report {
@@ -636,12 +637,19 @@ ReportData build_report_data(power_supply& design, const std::vector<std::string
   r.losses = full_load_losses(design);
   r.losses_left_out = losses_left_out(design);
 
-  if (options.review) {
+  // The parts database for the efficiency and the report's own review:
+  // the caller's, else the data path's, read once for both.
+  std::optional<PartData> read_parts;
+  if (!options.parts) read_parts = find_part_data(DataPath());
+  const PartData* parts = options.parts ? options.parts : read_parts ? &*read_parts : nullptr;
+  r.efficiency = efficiency_of(value, design, parts);
+  for (int k = 0; k < kLossKinds; ++k)
+    r.loss_names.emplace_back(loss_name(static_cast<LossKind>(k)));
+
+  if (options.review)
     r.review = *options.review;
-  } else {
-    const std::optional<PartData> parts = find_part_data(DataPath());
-    r.review = review_design(value, design, parts ? &*parts : nullptr);
-  }
+  else
+    r.review = review_design(value, design, parts);
 
   // The thermal check's rows as the screen shows them, also those a
   // recalled design's file carries.

@@ -1,8 +1,9 @@
 #pragma once
 // What the design report says about a finished design, worked out in the
 // design core: the loop gain over frequency, the tolerance analysis (a
-// Monte Carlo run over the parts' tolerances), the losses at full load, and
-// the tables and texts of the page (ReportData).
+// Monte Carlo run over the parts' tolerances), the losses at full load, the
+// efficiency over load and input voltage, and the tables and texts of the
+// page (ReportData).
 //
 // The tolerance analysis perturbs these quantities, each part on its own:
 //
@@ -67,6 +68,10 @@ struct ReportOptions {
   // a simulation's figures); nullptr: the report reviews the design itself
   // with the default thresholds and the parts database of the data path.
   const Review* review = nullptr;
+  // The parts database the efficiency (and the report's own review) takes
+  // the parts' figures from, as the caller read it; nullptr: the one of the
+  // data path, read for the report.
+  const PartData* parts = nullptr;
 };
 
 // The loop gain of the design from 10 Hz to half the switching frequency,

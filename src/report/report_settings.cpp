@@ -122,7 +122,7 @@ std::string report_usage() {
   return "Design report:\n"
          "  --report-out FILE     the design report as .pdf or .html, once the design is\n"
          "                        complete (inputs, limits, parts, schematic, Bode plot,\n"
-         "                        tolerance analysis, losses)\n"
+         "                        tolerance analysis, losses, efficiency)\n"
          "  --paper a4|letter     the PDF's paper (default a4)\n"
          "  --samples N           tolerance analysis samples (default 10000)\n"
          "  --seed N              its random seed (default 1): the same seed, the same figures\n"
@@ -138,7 +138,8 @@ std::string report_usage() {
 
 bool make_report(power_supply& design, const std::vector<std::string>& shown,
                  const ReportSettings& settings, bool thermal_checked, const std::string& program,
-                 std::string& error, const Simulation* simulation, const Review* review) {
+                 std::string& error, const Simulation* simulation, const Review* review,
+                 const PartData* parts) {
   ReportOptions options;
   char date[16] = {};
   const std::time_t now = std::time(nullptr);
@@ -149,6 +150,7 @@ bool make_report(power_supply& design, const std::vector<std::string>& shown,
   options.tolerance = settings.tolerance;
   options.thermal_checked = thermal_checked;
   options.review = review;
+  options.parts = parts;
   // The questions' explanations (the package list, the note before the
   // part editor) are dialogue, not something the design raised.
   std::vector<std::string> notices;

@@ -31,11 +31,12 @@ std::string report_usage();
 // settings.out; `shown` is what the design told the engineer, `program`
 // the program's name and version; `simulation` the circuit's simulation
 // when one was made; `review` the design's review when the caller made one
-// (nullptr: the report reviews the design with the default thresholds).
+// (nullptr: the report reviews the design with the default thresholds);
+// `parts` the parts database the caller read (nullptr: the data path's).
 // False with the reason.
 bool make_report(power_supply& design, const std::vector<std::string>& shown,
                  const ReportSettings& settings, bool thermal_checked, const std::string& program,
                  std::string& error, const Simulation* simulation = nullptr,
-                 const Review* review = nullptr);
+                 const Review* review = nullptr, const PartData* parts = nullptr);
 
 }  // namespace av::report

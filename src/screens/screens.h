@@ -42,13 +42,22 @@ struct ScreenArea {
 // drawn on `then` is still in view on `now`.
 bool area_unchanged(const TextScreen& now, const TextScreen& then, ScreenArea area);
 
+// The efficiency's box on the design screen: framed, titled "Efficiency",
+// from row 4 (under the column headings), the design review's box below it.
+// It holds `lines` (the efficiency's table) whole, or nothing when it would
+// leave the review's box no room for its headline and its F2 line above
+// the stability and thermal result boxes. Nothing waits for a key. Returns
+// where the box stands (empty when it was not drawn).
+ScreenArea show_efficiency_box(Console& con, const std::vector<std::string>& lines);
+
 // The design review's box on the design screen: framed, titled "Design
-// review", from row 4 (under the column headings) down at most to the row
-// above the stability and thermal result boxes, which stay in view. It holds
-// as many of `lines` (the review's headline first) as fit, and last the
-// line that names F2 for the whole review (with the number of lines left
-// out). Nothing waits for a key: the box stays until the screen is drawn
-// again. Returns where the box stands.
-ScreenArea show_review_box(Console& con, const std::vector<std::string>& lines);
+// review", from row `top` (4, under the column headings, or the row under
+// the efficiency's box) down at most to the row above the stability and
+// thermal result boxes, which stay in view. It holds as many of `lines`
+// (the review's headline first) as fit, and last the line that names F2
+// for the whole review (with the number of lines left out). Nothing waits
+// for a key: the box stays until the screen is drawn again. Returns where
+// the box stands.
+ScreenArea show_review_box(Console& con, const std::vector<std::string>& lines, int top);
 
 }  // namespace av

@@ -87,11 +87,12 @@ TEST(ReportCommand, EveryTopologyGivesAPdfAndAnHtmlPage) {
         0);
     const std::string page = slurp(dir.path / "r.html");
     EXPECT_EQ(page.find("<script"), std::string::npos);
-    // The schematic, the Bode plot and the histogram.
+    // The schematic, the Bode plot, the histogram, the efficiency plot and
+    // the loss bars.
     int figures = 0;
     for (std::size_t p = page.find("<svg"); p != std::string::npos; p = page.find("<svg", p + 1))
       ++figures;
-    EXPECT_EQ(figures, 3);
+    EXPECT_EQ(figures, 5);
   }
 }
 
@@ -137,7 +138,9 @@ TEST(ReportCommand, ASimulatedDesignShowsItsSimulationAndWaveforms) {
   int figures = 0;
   for (std::size_t p = page.find("<svg"); p != std::string::npos; p = page.find("<svg", p + 1))
     ++figures;
-  EXPECT_EQ(figures, 5);  // the schematic, the Bode plot, the histogram, two input voltages
+  // The schematic, the Bode plot, the histogram, the efficiency plot, the
+  // loss bars, and the waveforms at two input voltages.
+  EXPECT_EQ(figures, 7);
 }
 
 TEST(ReportCommand, AReportThatCannotBeWrittenIsAnErrorAndTheDesignStands) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "batch/shipped_dir.h"
 #include "batch/sweep_map.h"
 #include "e2e/run_program.h"
 
@@ -31,18 +32,6 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 constexpr const char* kBuck = "--topology buck --vin 7:20 --ta 0:50 --vout 5 --iout 1";
-
-// A working directory with the shipped catalogues and, unless `parts` is
-// false, the parts database.
-struct ShippedDir {
-  explicit ShippedDir(bool parts = true) : dir(false) {
-    const fs::path data = fs::path(AV_SOURCE_DIR) / "data";
-    for (const auto& e : fs::directory_iterator(data))
-      if (e.is_regular_file()) fs::copy_file(e.path(), dir.path / e.path().filename());
-    if (parts) fs::copy(data / "parts", dir.path / "parts", fs::copy_options::recursive);
-  }
-  WorkDir dir;
-};
 
 const json* part(const json& doc, const std::string& name) {
   for (const json& c : doc.at("components"))
@@ -334,6 +323,11 @@ TEST(ReviewCommand, OptionsThatAreNotTakenStartNoDesign) {
       {"sweep", "--vinmax 20,30 --iout 1,2 --map-by margin", "--map-by: colours the map; give"},
       {"sweep", "--vinmax 20,30 --iout 1,2 --map-out m.png --map-by tj",
        "--map-by tj: the junction temperature comes from the thermal check"},
+      {"sweep", "--vinmax 20,30 --iout 1,2 --map-by efficiency", "--map-by: colours the map; give"},
+      {"sweep", "--vinmax 20,30 --iout 1 --map-out m.png --map-by efficiency",
+       "--map-out: the map shows two swept inputs; 1 is swept"},
+      {"sweep", "--vinmax 20,30 --iout 1,2 --map-out m.png --map-by efficiency --map-by tj",
+       "--map-by: is given twice"},
   };
   WorkDir dir;
   for (const Case& c : cases) {
@@ -359,21 +353,8 @@ TEST(ReviewCommand, OptionsThatAreNotTakenStartNoDesign) {
   }
 }
 
-std::vector<std::string> csv_fields(const std::string& line) {
-  std::vector<std::string> out(1);
-  bool quoted = false;
-  for (char ch : line) {
-    if (ch == '"')
-      quoted = !quoted;
-    else if (ch == ',' && !quoted)
-      out.emplace_back();
-    else
-      out.back() += ch;
-  }
-  return out;
-}
-
-// The CSV's review columns come last, after the columns a sweep always had;
+// The CSV's review columns come after the columns a sweep always had (and
+// before the efficiency's eight);
 // a designed point's figures are those of the same design made alone, a
 // refused point's are empty.
 TEST(ReviewCommand, SweepCsvColumns) {
@@ -391,11 +372,12 @@ TEST(ReviewCommand, SweepCsvColumns) {
                                            "tj_c"};
   const std::vector<std::string> review = {"review_worst", "review_worst_check",
                                            "review_worst_margin_pct", "lowest_phase_margin_deg"};
-  const std::vector<std::string>& head = rows[0];
-  ASSERT_GE(head.size(), 8u);
+  const std::vector<std::string>& full = rows[0];
+  ASSERT_GE(full.size(), 16u);
+  const std::vector<std::string> head(full.begin(), full.end() - 8);
   EXPECT_EQ(std::vector<std::string>(head.end() - 8, head.end() - 4), before);
   EXPECT_EQ(std::vector<std::string>(head.end() - 4, head.end()), review);
-  for (const auto& row : rows) ASSERT_EQ(row.size(), head.size());
+  for (const auto& row : rows) ASSERT_EQ(row.size(), full.size());
 
   const json doc = design_json(shipped.dir.path);
   const json& summary = doc.at("review_summary");
@@ -452,9 +434,9 @@ TEST(ReviewMap, CellsAndLegendOfEachColouring) {
   ASSERT_EQ(command.axes.size(), 2u);
   // Points 0..3: (20 V, 1 A), (20 V, 2 A), (30 V, 1 A), (30 V, 2 A).
   std::vector<batch::PointOutcome> points(4);
-  points[0] = {true, "VR6610", Severity::Ok, 50.0, 80.0};
-  points[1] = {true, "VR6630", Severity::Serious, std::nullopt, 110.0};
-  points[2] = {true, "VR6610", Severity::Warning, 35.0, std::nullopt};
+  points[0] = {true, "VR6610", Severity::Ok, 50.0, 80.0, 0.80};
+  points[1] = {true, "VR6630", Severity::Serious, std::nullopt, 110.0, 0.70};
+  points[2] = {true, "VR6610", Severity::Warning, 35.0, std::nullopt, std::nullopt};
   points[3] = {};  // refused
   struct Case {
     batch::MapColouring by;
@@ -469,6 +451,7 @@ TEST(ReviewMap, CellsAndLegendOfEachColouring) {
        {1, 0, 2, R}},
       {batch::MapColouring::Review, {"serious", "warning", "ok"}, {2, 1, 0, R}},
       {batch::MapColouring::Tj, {"not feasible"}, {S, 0, S, R}},
+      {batch::MapColouring::Efficiency, {"not modelled"}, {S, 0, S, R}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.by));
@@ -489,6 +472,16 @@ TEST(ReviewMap, CellsAndLegendOfEachColouring) {
       EXPECT_DOUBLE_EQ(m.scale_high, 110);
       EXPECT_DOUBLE_EQ(m.values[0], 80);
       EXPECT_DOUBLE_EQ(m.values[2], 110);
+      EXPECT_FALSE(m.scale_reversed);
+    }
+    // The efficiency in per cent, its lowest in the hot colour.
+    if (c.by == batch::MapColouring::Efficiency) {
+      EXPECT_DOUBLE_EQ(m.scale_low, 70);
+      EXPECT_DOUBLE_EQ(m.scale_high, 80);
+      EXPECT_DOUBLE_EQ(m.values[0], 80);
+      EXPECT_DOUBLE_EQ(m.values[2], 70);
+      EXPECT_EQ(m.scale_unit, "%");
+      EXPECT_TRUE(m.scale_reversed);
     }
   }
 }
@@ -513,7 +506,7 @@ TEST(ReviewMap, EveryColouringPaintsAPicture) {
   ASSERT_EQ(run_batch(shipped.dir.path, sweep + "--map-out plain.png").exit_code, 0);
   const std::string plain = slurp(shipped.dir.path / "plain.png");
   ASSERT_TRUE(is_png_of_the_map(plain));
-  for (const char* by : {"chip", "margin", "tj", "review"}) {
+  for (const char* by : {"chip", "margin", "tj", "review", "efficiency"}) {
     SCOPED_TRACE(by);
     const BatchResult r =
         run_batch(shipped.dir.path, sweep + "--map-out " + by + ".png --map-by " + by);

@@ -244,10 +244,10 @@ testing::AssertionResult typed_buck_example(const Pane& pane) {
   return testing::AssertionSuccess();
 }
 
-// The design review's box after the results, and F2 from the real
-// keyboard (tmux's own terminal type, and the Linux console's, whose F2
-// sequence differs) at the save question: the whole review, then the same
-// screen and question.
+// The efficiency's and the design review's boxes after the results, and F2
+// from the real keyboard (tmux's own terminal type, and the Linux
+// console's, whose F2 sequence differs) at the save question: the
+// efficiency and the whole review, then the same screen and question.
 TEST(Terminal, F2ShowsTheWholeDesignReviewAndGivesTheQuestionBack) {
   NEED_TMUX();
   WorkDir dir;
@@ -266,11 +266,15 @@ TEST(Terminal, F2ShowsTheWholeDesignReviewAndGivesTheQuestionBack) {
     const std::string save = "Would you like to save this design? (Y/N)";
     ASSERT_TRUE(pane.wait_for_row(1, save)) << term << pane.screen();
     const std::string before = pane.screen();
-    EXPECT_NE(test::row(before, 4).find("Design review"), std::string::npos) << before;
+    // The efficiency's box on row 4, the review's right under its three
+    // input voltages.
+    EXPECT_NE(test::row(before, 4).find("Efficiency"), std::string::npos) << before;
+    EXPECT_NE(test::row(before, 10).find("Design review"), std::string::npos) << before;
     EXPECT_NE(before.find("F2: the whole review"), std::string::npos) << before;
     EXPECT_NE(before.find("Crossover"), std::string::npos) << before;
     pane.keys("F2");
-    ASSERT_TRUE(pane.wait_for_row(2, "Design review")) << term << pane.screen();
+    ASSERT_TRUE(pane.wait_for_row(2, "Efficiency")) << term << pane.screen();
+    EXPECT_NE(pane.screen().find("\nDesign review"), std::string::npos) << pane.screen();
     EXPECT_NE(pane.screen().find("Phase margin at"), std::string::npos) << pane.screen();
     pane.keys("End");
     ASSERT_TRUE(pane.wait_for_row(1, save)) << term << pane.screen();

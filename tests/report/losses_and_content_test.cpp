@@ -11,6 +11,7 @@
 #include "converters/boost/boost.h"
 #include "converters/design.h"
 #include "converters/flyback/flyback.h"
+#include "efficiency/efficiency.h"
 #include "report/report_analysis.h"
 #include "report/report_rig.h"
 #include "review/review.h"
@@ -57,6 +58,44 @@ void expect_same_review(const Review& got, const Review& want) {
     EXPECT_EQ(g.phase_crossing, w.phase_crossing);
   }
   EXPECT_EQ(got.not_checked, want.not_checked);
+}
+
+// The two efficiencies say the same, curve by curve and term by term.
+void expect_same_efficiency(const Efficiency& got, const Efficiency& want) {
+  EXPECT_EQ(got.modelled, want.modelled);
+  EXPECT_EQ(got.why, want.why);
+  EXPECT_EQ(got.theta_ja, want.theta_ja);
+  EXPECT_EQ(got.theta_source, want.theta_source);
+  EXPECT_EQ(got.left_out, want.left_out);
+  ASSERT_EQ(got.curves.size(), want.curves.size());
+  for (std::size_t c = 0; c < want.curves.size(); ++c) {
+    EXPECT_EQ(got.curves[c].vin, want.curves[c].vin);
+    ASSERT_EQ(got.curves[c].points.size(), want.curves[c].points.size());
+    for (std::size_t i = 0; i < want.curves[c].points.size(); ++i) {
+      const av::LossPoint &g = got.curves[c].points[i], &w = want.curves[c].points[i];
+      SCOPED_TRACE(::testing::Message() << "Vin " << w.vin << ", load " << w.load);
+      EXPECT_EQ(g.load, w.load);
+      EXPECT_EQ(g.continuous, w.continuous);
+      EXPECT_EQ(g.efficiency, w.efficiency);
+      EXPECT_EQ(g.output_w, w.output_w);
+      EXPECT_EQ(g.loss_w, w.loss_w);
+      EXPECT_EQ(g.junction_c, w.junction_c);
+      ASSERT_EQ(g.terms.size(), w.terms.size());
+      for (std::size_t k = 0; k < w.terms.size(); ++k) {
+        EXPECT_EQ(g.terms[k].kind, w.terms[k].kind);
+        EXPECT_EQ(g.terms[k].watts, w.terms[k].watts);
+        EXPECT_EQ(g.terms[k].source, w.terms[k].source);
+        EXPECT_EQ(g.terms[k].known, w.terms[k].known);
+      }
+    }
+  }
+}
+
+PartData shipped_parts() {
+  std::vector<std::string> errors;
+  PartData parts = PartData::read_directory(std::string(AV_SOURCE_DIR) + "/data/parts", errors);
+  EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+  return parts;
 }
 
 }  // namespace
@@ -279,6 +318,53 @@ TEST(ReportContent, CarriesTheDesignsReview) {
     EXPECT_EQ(margin->severity, Severity::Serious);
     EXPECT_EQ(margin->limit, 120);
   }
+}
+
+// The report carries the loss model's efficiency of the design, worked out
+// with the parts database the caller gives, else with the data path's, and
+// the terms' names.
+TEST(ReportContent, CarriesTheEfficiencyOfTheDesign) {
+  const PartData shipped = shipped_parts();
+  const std::optional<PartData> data_path = find_part_data(DataPath());
+  for (const DesignCase& wanted : every_topology()) {
+    SCOPED_TRACE(wanted.name);
+    Designed d(wanted);
+    ASSERT_TRUE(d.design);
+    ReportOptions o;
+    o.tolerance_analysis = false;
+    o.thermal_checked = true;
+    const Design value = design_value(*d.design, true, {});
+    const ReportData own = build_report_data(*d.design, {}, o);
+    expect_same_efficiency(own.efficiency,
+                           efficiency_of(value, *d.design, data_path ? &*data_path : nullptr));
+    o.parts = &shipped;
+    const ReportData r = build_report_data(*d.design, {}, o);
+    ASSERT_TRUE(r.efficiency.modelled) << r.efficiency.why;
+    EXPECT_EQ(r.efficiency.curves.size(), 3u);
+    expect_same_efficiency(r.efficiency, efficiency_of(value, *d.design, &shipped));
+    ASSERT_EQ(r.loss_names.size(), static_cast<std::size_t>(kLossKinds));
+    for (int k = 0; k < kLossKinds; ++k)
+      EXPECT_EQ(r.loss_names[static_cast<std::size_t>(k)], loss_name(static_cast<LossKind>(k)));
+  }
+  // The rectifier of the adjustable buck is in the shipped database: its
+  // drop is the datasheet's from it, the family's from a database without
+  // it.
+  Designed d(design_named("buck 3.3 V adjustable"));
+  ASSERT_TRUE(d.design);
+  ReportOptions o;
+  o.tolerance_analysis = false;
+  const Design value = design_value(*d.design, false, {});
+  const PartData empty;
+  std::vector<std::string> sources;
+  for (const PartData* parts : {&shipped, &empty}) {
+    o.parts = parts;
+    const ReportData r = build_report_data(*d.design, {}, o);
+    expect_same_efficiency(r.efficiency, efficiency_of(value, *d.design, parts));
+    ASSERT_FALSE(r.efficiency.curves.empty());
+    sources.push_back(
+        r.efficiency.curves.front().points.back().term(LossKind::RectifierConduction).source);
+  }
+  EXPECT_NE(sources[0], sources[1]);
 }
 
 // Without a thermal check nothing thermal is stated; without a stability

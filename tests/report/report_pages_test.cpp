@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "efficiency/efficiency.h"
 #include "report/report.h"
 #include "report/report_analysis.h"
 #include "report/report_rig.h"
@@ -187,6 +188,72 @@ Review long_review() {
   return v;
 }
 
+// The loss model's figures of a design from 8 to 40 V: three curves from
+// 1 % to full load, 21 loads a tenth of a decade apart, far apart in
+// efficiency (each curve's efficiency is its full-load figure times
+// 1.02 load / (load + 0.02)); at full load the terms below over an output
+// of 7.5 W, the input capacitor's not known. Totals: 0.5, 1.5 and 3 W.
+constexpr double kEfficiencyVin[] = {8, 24, 40};
+struct FullLoadTerm {
+  LossKind kind;
+  double watts[3];
+  const char* source;
+};
+const FullLoadTerm kFullLoadTerms[] = {
+    {LossKind::SwitchConduction, {0.20, 0.50, 0.90}, "regulator figure"},
+    {LossKind::Switching, {0.05, 0.25, 0.60}, "regulator figure"},
+    {LossKind::ChipSupply, {0.05, 0.15, 0.30}, "regulator figure"},
+    {LossKind::RectifierConduction, {0.15, 0.45, 0.90}, "NRW340 datasheet (VF at 3A 25C)"},
+    {LossKind::Winding, {0.05, 0.15, 0.30}, "NRW-L33 datasheet (DCR max)"},
+};
+constexpr double kFullLoadOutput = 7.5;
+double full_load_efficiency(std::size_t curve) {
+  double loss = 0;
+  for (const FullLoadTerm& t : kFullLoadTerms) loss += t.watts[curve];
+  return kFullLoadOutput / (kFullLoadOutput + loss);
+}
+double curve_efficiency(std::size_t curve, double load) {
+  return full_load_efficiency(curve) * 1.02 * load / (load + 0.02);
+}
+
+// An input voltage as the legend writes it: "8", "13.5".
+std::string fixed_text_of(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+Efficiency efficiency_fixture() {
+  Efficiency e;
+  e.modelled = true;
+  e.theta_ja = 40;
+  e.theta_source = "the thermal check's, package TO-220";
+  e.left_out = {"core losses: no maker states them", "the board's copper"};
+  for (std::size_t c = 0; c < 3; ++c) {
+    EfficiencyCurve curve;
+    curve.vin = kEfficiencyVin[c];
+    for (int k = 0; k <= 20; ++k) {
+      av::LossPoint p;
+      p.vin = curve.vin;
+      p.load = std::pow(10.0, -2 + k / 10.0);
+      p.efficiency = curve_efficiency(c, p.load);
+      p.output_w = kFullLoadOutput * p.load;
+      p.input_w = p.output_w / p.efficiency;
+      p.loss_w = p.input_w - p.output_w;
+      p.junction_c = 95 + 5 * static_cast<double>(c);
+      for (int t = 0; t < kLossKinds; ++t)
+        p.terms.push_back({static_cast<LossKind>(t), 0, "none", true});
+      for (const FullLoadTerm& t : kFullLoadTerms)
+        p.terms[static_cast<std::size_t>(t.kind)] = {t.kind, t.watts[c] * p.load, t.source, true};
+      p.terms[static_cast<std::size_t>(LossKind::InputCapacitor)] = {LossKind::InputCapacitor, 0,
+                                                                     "no catalogue part", false};
+      curve.points.push_back(p);
+    }
+    e.curves.push_back(curve);
+  }
+  return e;
+}
+
 // A full report: every section present, the parts, the review and the
 // notices too many for one page.
 ReportData full_report() {
@@ -243,6 +310,9 @@ ReportData full_report() {
               {.vin = 40, .output_w = 7.5, .switch_w = 0.95, .diode_w = 0.88, .efficiency = 0.804}};
   r.losses_left_out = {"inductor copper and core losses", "capacitor ESR losses",
                        "switching losses of the diode"};
+  r.efficiency = efficiency_fixture();
+  for (int k = 0; k < kLossKinds; ++k)
+    r.loss_names.emplace_back(loss_name(static_cast<LossKind>(k)));
   r.review = long_review();
   r.thermal = {"Junction temperature   104 C", "Heat sink              12 C/W"};
   for (int i = 1; i <= 40; ++i) r.notices.push_back(notice(i));
@@ -269,6 +339,7 @@ const char* const kSections[] = {"Inputs",
                                  "Loop gain",
                                  "Tolerance analysis",
                                  "Losses at full load",
+                                 "Efficiency",
                                  "Design review",
                                  "Thermal check",
                                  "Notices"};
@@ -529,7 +600,7 @@ TEST_F(ReportPages, HtmlIsOneSelfContainedWellFormedPage) {
   const Case cases[] = {
       {"full",
        full_report(),
-       3,
+       5,
        {"fc = 5 kHz", "PM = 58.0\u00b0", "<tr class=\"serious\"><td>Serious</td>",
         "<tr class=\"warning\"><td>Warning</td>", "<tr><td>OK</td>"}},
       {"sparse",
@@ -711,14 +782,286 @@ TEST_F(ReportPages, ReviewOfADesignWithASeriousFinding) {
             std::string::npos);
 }
 
+// The words of `words` from index `from` on that spell `run` one after the
+// other; the index of the first, or words.size().
+std::size_t find_run(const std::vector<Word>& words, const std::vector<std::string>& run,
+                     std::size_t from = 0) {
+  for (std::size_t i = from; i + run.size() <= words.size(); ++i) {
+    std::size_t k = 0;
+    while (k < run.size() && words[i + k].text == run[k]) ++k;
+    if (k == run.size()) return i;
+  }
+  return words.size();
+}
+
+// The words on `page` below `top` and above `bottom` (points), in order,
+// and their texts run together without white space.
+std::vector<Word> words_between(const std::vector<Word>& words, int page, double top,
+                                double bottom) {
+  std::vector<Word> out;
+  for (const Word& w : words)
+    if (w.page == page && w.y0 >= top && w.y1 <= bottom) out.push_back(w);
+  return out;
+}
+std::string joined(const std::vector<Word>& words) {
+  std::string s;
+  for (const Word& w : words) s += w.text;
+  return squashed(s);
+}
+
+// The efficiency section of the hand-made report and of a designed buck's,
+// in the PDF and in the HTML page: after the losses at full load and
+// before the review, the plot with a legend entry for each input voltage,
+// the bars with a legend of the terms that carry a loss (and none of those
+// that do not), the table of the terms with their sources, the junctions
+// and what the model leaves out. Each figure's texts lie inside the
+// figure (between its heading and its caption, within the body's width),
+// every word of the section inside the page's margins.
+TEST_F(ReportPages, EfficiencySectionInBothForms) {
+  if (!have("pdftotext") || !have("xmllint"))
+    GTEST_SKIP() << "poppler-utils or libxml2-utils is not installed";
+  test::report::Designed d(test::report::design_named("buck 5 V"));
+  ASSERT_TRUE(d.design);
+  ReportOptions o;
+  o.tolerance_analysis = false;
+  const ReportData buck = build_report_data(*d.design, d.notices, o);
+  ASSERT_TRUE(buck.efficiency.modelled) << buck.efficiency.why;
+
+  struct Case {
+    const char* name;
+    const ReportData* report;
+    std::vector<std::string> legend;  // each curve's input voltage
+    // In the PDF's and the HTML page's text.
+    std::vector<std::string> says, html_says;
+  };
+  const ReportData hand = full_report();
+  const Case cases[] = {
+      {"hand-made",
+       &hand,
+       {"Vin = 8 V", "Vin = 24 V", "Vin = 40 V"},
+       {"switch conduction 200 mW 500 mW 900 mW regulator figure",
+        "rectifier conduction 150 mW 450 mW 900 mW NRW340 datasheet (VF at 3A 25C)",
+        "input capacitor - - - not known: no catalogue part", "Total loss 500 mW 1.5 W 3 W",
+        "95 \u00b0C at 8 V, 100 \u00b0C at 24 V and 105 \u00b0C at 40 V",
+        "\u03b8ja = 40 \u00b0C/W (the thermal check's, package TO-220)",
+        "core losses: no maker states them", "the board's copper"},
+       {"<tr><td>switch conduction</td><td>200 mW</td><td>500 mW</td><td>900 mW</td>"
+        "<td>regulator figure</td></tr>",
+        "<tr><td>input capacitor</td><td>-</td><td>-</td><td>-</td>"
+        "<td>not known: no catalogue part</td></tr>",
+        "<tr><td>Efficiency</td><td>93.8 %</td><td>83.3 %</td><td>71.4 %</td><td></td></tr>",
+        "<li>core losses: no maker states them</li>", "<li>the board&#39;s copper</li>"}},
+      {"buck 5 V", &buck, {"Vin = 7 V", "Vin = 13.5 V", "Vin = 20 V"}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReportData& r = *c.report;
+    // The terms of more than 0 W at full load at some input voltage, and
+    // those of none; the terms whose figures are not known.
+    std::vector<std::string> carrying, idle, says = c.says, html_says = c.html_says;
+    for (int k = 0; k < kLossKinds; ++k) {
+      const auto kind = static_cast<LossKind>(k);
+      bool carries = false, unknown = false;
+      std::string source;
+      for (const EfficiencyCurve& curve : r.efficiency.curves) {
+        carries = carries || curve.points.back().term(kind).watts > 0;
+        unknown = unknown || !curve.points.back().term(kind).known;
+        source = curve.points.back().term(kind).source;
+      }
+      (carries ? carrying : idle).push_back(loss_name(kind));
+      if (unknown) html_says.push_back("<td>not known: " + source + "</td>");
+    }
+    ASSERT_FALSE(carrying.empty());
+    ASSERT_FALSE(idle.empty());
+
+    // The PDF's text: the section between the losses and the review.
+    const fs::path pdf = write(r, std::string(c.name) + ".pdf");
+    const Shell text = shell("pdftotext -raw '" + pdf.string() + "' - 2>&1");
+    ASSERT_EQ(text.status, 0) << text.output;
+    const std::string all = squashed(text.output);
+    const std::size_t losses = all.find("Lossesatfullload");
+    const std::size_t axis = all.find("Load(%ofIlmax,logscale)", losses);
+    const std::size_t review = all.find("Designreview", axis);
+    ASSERT_NE(losses, std::string::npos);
+    ASSERT_NE(axis, std::string::npos) << "no efficiency plot after the losses";
+    ASSERT_NE(review, std::string::npos) << "no review after the efficiency";
+    const std::string section = all.substr(axis, review - axis);
+    for (const std::string& s : says) EXPECT_NE(section.find(squashed(s)), std::string::npos) << s;
+
+    // The figures' words by their places.
+    std::vector<PageBox> boxes;
+    std::vector<Word> words;
+    read_boxes(pdf, boxes, words);
+    const std::size_t heading = find_run(words, {"Efficiency", "Vin", "="});
+    ASSERT_LT(heading, words.size()) << "the plot's legend does not follow the heading";
+    const std::size_t caption = find_run(words, {"Efficiency", "from"}, heading);
+    const std::size_t bars = find_run(words, {"Loss", "terms", "at", "full", "load"}, caption);
+    const std::size_t bars_caption =
+        find_run(words, {"The", "losses", "at", "full", "load", "term"}, bars);
+    const std::size_t end = find_run(words, {"Design", "review"}, bars_caption);
+    ASSERT_LT(end, words.size());
+    const Word &h = words[heading], &pc = words[caption], &b = words[bars],
+               &bc = words[bars_caption];
+    ASSERT_EQ(pc.page, h.page) << "the plot is whole on one page";
+    ASSERT_EQ(bc.page, b.page) << "the bars are whole on one page";
+    const PageBox& page = boxes[h.page - 1];
+    const std::vector<Word> plot = words_between(words, h.page, h.y1, pc.y0);
+    const std::vector<Word> chart = words_between(words, b.page, b.y1, bc.y0);
+    for (const std::vector<Word>* figure : {&plot, &chart})
+      for (const Word& w : *figure)
+        EXPECT_TRUE(w.x0 >= 55.5 && w.x1 <= page.width - 55.5)
+            << "'" << w.text << "' beside the figure at " << w.x0 << "-" << w.x1;
+    const std::string plot_text = joined(plot), chart_text = joined(chart);
+    for (const std::string& s : c.legend)
+      EXPECT_NE(plot_text.find(squashed(s)), std::string::npos) << s;
+    for (const char* s : {"Load(%ofIlmax,logscale)", "Efficiency(%)"})
+      EXPECT_NE(plot_text.find(s), std::string::npos) << s;
+    for (const std::string& s : carrying)
+      EXPECT_NE(chart_text.find(squashed(s)), std::string::npos) << s;
+    for (const std::string& s : idle)
+      EXPECT_EQ(chart_text.find(squashed(s)), std::string::npos) << s << " of 0 W in the legend";
+    EXPECT_NE(chart_text.find("Loss"), std::string::npos);
+    if (&r == &hand) {
+      for (const char* total : {"0.500W", "1.50W", "3.00W"})
+        EXPECT_NE(chart_text.find(total), std::string::npos) << total;
+    }
+    for (std::size_t i = heading; i < end; ++i) {
+      const Word& w = words[i];
+      const PageBox& p = boxes[w.page - 1];
+      if (w.y0 > p.height - 50) continue;  // the footer
+      EXPECT_TRUE(w.x0 >= 55.5 && w.x1 <= p.width - 55.5 && w.y0 >= 55.5 && w.y1 <= p.height - 55.5)
+          << "'" << w.text << "' on page " << w.page << " at " << w.x0 << "," << w.y0 << "-" << w.x1
+          << "," << w.y1;
+    }
+
+    // The HTML page: the section in its place, the figures described with
+    // the curves' input voltages and the terms' names, the table.
+    const fs::path html_path = write(r, std::string(c.name) + ".html");
+    const Shell lint = shell("xmllint --noout '" + html_path.string() + "' 2>&1");
+    EXPECT_EQ(lint.status, 0) << lint.output;
+    const std::string html = read_all(html_path);
+    const std::size_t h_losses = html.find("<h2>Losses at full load</h2>");
+    const std::size_t h_efficiency = html.find("<h2>Efficiency</h2>");
+    const std::size_t h_review = html.find("<h2>Design review</h2>");
+    ASSERT_LT(h_losses, h_efficiency);
+    ASSERT_LT(h_efficiency, h_review);
+    const std::string part = html.substr(h_efficiency, h_review - h_efficiency);
+    const std::vector<std::string> labels = all_after(part, "aria-label=\"");
+    ASSERT_EQ(labels.size(), 2u);
+    for (const std::string& s : c.legend) EXPECT_NE(labels[0].find(s), std::string::npos) << s;
+    for (const std::string& s : carrying) EXPECT_NE(labels[1].find(s), std::string::npos) << s;
+    for (const std::string& s : idle) EXPECT_EQ(labels[1].find(s), std::string::npos) << s;
+    for (const std::string& s : html_says) EXPECT_NE(part.find(s), std::string::npos) << s;
+    for (int k = 0; k < kLossKinds; ++k)
+      EXPECT_NE(part.find("<tr><td>" + std::string(loss_name(static_cast<LossKind>(k))) + "</td>"),
+                std::string::npos)
+          << loss_name(static_cast<LossKind>(k));
+  }
+}
+
+// The plot's curves where its axes put them: the load's place on the log
+// axis from the "1" and "100" labels under it, the efficiency's on the
+// linear axis from its lowest and highest labels; at 10 % and at full load
+// each curve passes there in its legend entry's colour, and no other curve
+// does.
+TEST_F(ReportPages, EfficiencyCurvesSitWhereTheAxesPutThem) {
+  if (!have("pdftotext") || !have("pdftoppm"))
+    GTEST_SKIP() << "poppler-utils (pdftotext, pdftoppm) is not installed";
+  const fs::path pdf = write(full_report(), "report.pdf");
+  std::vector<PageBox> boxes;
+  std::vector<Word> words;
+  read_boxes(pdf, boxes, words);
+  const std::size_t heading = find_run(words, {"Efficiency", "Vin", "="});
+  ASSERT_LT(heading, words.size());
+  const std::size_t caption = find_run(words, {"Efficiency", "from"}, heading);
+  ASSERT_LT(caption, words.size());
+  const int page = words[heading].page;
+  const std::vector<Word> plot = words_between(words, page, words[heading].y1, words[caption].y0);
+  const auto number = [](const Word& w, double& v) {
+    char* end = nullptr;
+    v = std::strtod(w.text.c_str(), &end);
+    return !w.text.empty() && *end == '\0';
+  };
+  // The load labels: the lowest row of numbers; the efficiency labels: the
+  // numbers right-aligned at the pane's left edge.
+  double lowest = 0;
+  for (const Word& w : plot)
+    if (double v; number(w, v)) lowest = std::max(lowest, w.y0);
+  std::map<double, double> load_at, efficiency_at;  // value: its label's centre
+  double left_labels = 1e9;
+  for (const Word& w : plot)
+    if (double v; number(w, v) && std::fabs(w.y0 - lowest) < 0.5) {
+      load_at[v] = (w.x0 + w.x1) / 2;
+      left_labels = std::min(left_labels, w.x0);
+    }
+  double column = 0;
+  for (const Word& w : plot)
+    if (double v; number(w, v) && w.x1 < left_labels + 1 && std::fabs(w.y0 - lowest) >= 0.5)
+      column = std::max(column, w.x1);
+  for (const Word& w : plot)
+    if (double v; number(w, v) && std::fabs(w.x1 - column) < 0.5 && std::fabs(w.y0 - lowest) >= 0.5)
+      efficiency_at[v] = (w.y0 + w.y1) / 2;
+  ASSERT_TRUE(load_at.count(1) && load_at.count(100)) << ::testing::PrintToString(load_at);
+  ASSERT_GE(efficiency_at.size(), 3u) << ::testing::PrintToString(efficiency_at);
+  const auto [e0, y0] = *efficiency_at.begin();
+  const auto [e1, y1] = *efficiency_at.rbegin();
+  const auto x_of = [&](double load_pct) {
+    return load_at[1] + (load_at[100] - load_at[1]) * std::log10(load_pct) / 2;
+  };
+  const auto y_of = [&](double pct) { return y0 + (y1 - y0) * (pct - e0) / (e1 - e0); };
+
+  const Pixels px = render_page(pdf, page, dir_ / "efficiency");
+  // Each legend entry's colour: the most saturated pixel of its line, left
+  // of its words.
+  struct Colour {
+    int r, g, b;
+  };
+  std::vector<Colour> colours;
+  for (std::size_t v = 0; v < 3; ++v) {
+    const std::size_t at =
+        find_run(words, {"Vin", "=", fixed_text_of(kEfficiencyVin[v]), "V"}, heading);
+    ASSERT_LT(at, caption);
+    const Word& w = words[at];
+    Colour best{255, 255, 255};
+    int saturation = -1;
+    px.count(w.x0 - 18, w.y0, w.x0 - 4, w.y1, [&](int cr, int cg, int cb) {
+      const int s = std::max({cr, cg, cb}) - std::min({cr, cg, cb});
+      if (s > saturation) {
+        saturation = s;
+        best = {cr, cg, cb};
+      }
+      return false;
+    });
+    EXPECT_GT(saturation, 100) << "no coloured line beside " << w.text;
+    colours.push_back(best);
+  }
+  for (std::size_t c = 0; c < 3; ++c)
+    for (const double load : {0.1, 1.0}) {
+      SCOPED_TRACE(::testing::Message() << "Vin " << kEfficiencyVin[c] << ", load " << load);
+      const double x = x_of(100 * load), y = y_of(100 * curve_efficiency(c, load));
+      for (std::size_t other = 0; other < 3; ++other) {
+        const Colour k = colours[other];
+        const int n = px.count(x - 2, y - 2, x + 2, y + 2, [k](int cr, int cg, int cb) {
+          return std::abs(cr - k.r) < 60 && std::abs(cg - k.g) < 60 && std::abs(cb - k.b) < 60;
+        });
+        if (other == c) {
+          EXPECT_GT(n, 0) << "the curve is not at " << x << "," << y;
+        } else {
+          EXPECT_EQ(n, 0) << "curve " << other << " at " << x << "," << y;
+        }
+      }
+    }
+}
+
 TEST_F(ReportPages, SparseReportSaysWhatIsMissing) {
   if (!have("pdftotext")) GTEST_SKIP() << "poppler-utils (pdftotext) is not installed";
   const fs::path pdf = write(sparse_report(), "sparse.pdf", Paper::Letter);
   const Shell text = shell("pdftotext '" + pdf.string() + "' - 2>&1");
   ASSERT_EQ(text.status, 0) << text.output;
   const std::string all = squashed(text.output);
-  for (const char* s : {"Theloopwasnotchecked.", "Notrun:thedesignhasnolooptoanalyse.",
-                        "Noschematicwasdrawn.", "Thelosseswerenotestimated.", "Page1of1"})
+  for (const char* s :
+       {"Theloopwasnotchecked.", "Notrun:thedesignhasnolooptoanalyse.", "Noschematicwasdrawn.",
+        "Thelosseswerenotestimated.", "Theefficiencywasnotmodelled.", "Page1of1"})
     EXPECT_NE(all.find(s), std::string::npos) << s;
   EXPECT_EQ(all.find("Thermalcheck"), std::string::npos) << "no thermal check was made";
 }

@@ -61,10 +61,11 @@ Rgb scale_colour(double t) {
 }
 
 // Where `v` lies on the map's scale, from 0 to 1 (the middle when the scale
-// has no width).
+// has no width), 1 the hot end.
 double scale_position(const FeasibilityMap& m, double v) {
   const double width = m.scale_high - m.scale_low;
-  return width > 0 ? (v - m.scale_low) / width : 0.5;
+  const double t = width > 0 ? (v - m.scale_low) / width : 0.5;
+  return m.scale_reversed ? 1 - t : t;
 }
 
 // The colour of cell `i`, which holds `c` (not kEmpty).
@@ -266,7 +267,8 @@ void paint(cairo_t* cr, const FeasibilityMap& m) {
     // The scale as a bar, its high end at the top, with its ends and middle.
     constexpr double kBar = 200, kSteps = 100;
     for (int k = 0; k < kSteps; ++k) {
-      set(cr, scale_colour(1 - (k + 0.5) / kSteps));
+      const double t = 1 - (k + 0.5) / kSteps;
+      set(cr, scale_colour(m.scale_reversed ? 1 - t : t));
       cairo_rectangle(cr, lx, ly + k * kBar / kSteps, 18, kBar / kSteps + 0.5);
       cairo_fill(cr);
     }

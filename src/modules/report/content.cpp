@@ -1,5 +1,7 @@
 #include "modules/report/content.h"
 
+#include <algorithm>
+
 #include "modules/report/numbers.h"
 
 namespace av::report {
@@ -137,6 +139,128 @@ std::string left_out_text(const ReportData& r) {
   for (std::size_t i = 0; i < r.losses_left_out.size(); ++i)
     s += (i ? "; " : "") + r.losses_left_out[i];
   return s + ".";
+}
+
+std::string efficiency_missing(const ReportData& r) {
+  const Efficiency& e = r.efficiency;
+  if (!e.modelled)
+    return "The efficiency was not modelled" + (e.why.empty() ? std::string(".") : ": " + e.why);
+  if (full_load_points(e).empty()) return "The efficiency model has no operating points.";
+  return {};
+}
+
+std::string vin_label(double vin) { return "Vin = " + input_volts(vin); }
+
+std::vector<const av::LossPoint*> full_load_points(const Efficiency& e) {
+  std::vector<const av::LossPoint*> out;
+  for (const EfficiencyCurve& c : e.curves)
+    if (!c.points.empty() && c.points.back().terms.size() == static_cast<std::size_t>(kLossKinds))
+      out.push_back(&c.points.back());
+  return out;
+}
+
+std::vector<LossKind> stacked_terms(const Efficiency& e) {
+  const std::vector<const av::LossPoint*> points = full_load_points(e);
+  std::vector<LossKind> out;
+  for (int k = 0; k < kLossKinds; ++k) {
+    const auto kind = static_cast<LossKind>(k);
+    for (const av::LossPoint* p : points)
+      if (p->term(kind).watts > 0) {
+        out.push_back(kind);
+        break;
+      }
+  }
+  return out;
+}
+
+std::string term_name(const ReportData& r, LossKind k) {
+  const auto i = static_cast<std::size_t>(k);
+  return i < r.loss_names.size() ? r.loss_names[i] : "loss " + std::to_string(i + 1);
+}
+
+std::string efficiency_plot_label(const ReportData& r) {
+  std::string s = "Efficiency against the load at ";
+  const std::vector<EfficiencyCurve>& curves = r.efficiency.curves;
+  for (std::size_t i = 0; i < curves.size(); ++i)
+    s += (i == 0 ? "" : i + 1 == curves.size() ? " and " : ", ") + vin_label(curves[i].vin);
+  return s;
+}
+
+std::string efficiency_plot_caption(const ReportData& r) {
+  double lightest = 1;
+  for (const EfficiencyCurve& c : r.efficiency.curves)
+    if (!c.points.empty()) lightest = std::min(lightest, c.points.front().load);
+  return "Efficiency from " + trimmed_fixed(100 * lightest, 1) +
+         " % of Ilmax to full load at each input voltage, every output at the same share of its "
+         "Ilmax, from the loss model of every part; the dots mark full load.";
+}
+
+std::string loss_bars_label(const ReportData& r) {
+  std::string s = "Loss terms at full load at each input voltage: ";
+  const std::vector<LossKind> terms = stacked_terms(r.efficiency);
+  for (std::size_t i = 0; i < terms.size(); ++i) s += (i ? ", " : "") + term_name(r, terms[i]);
+  return s;
+}
+
+std::string loss_bars_caption(const ReportData&) {
+  return "The losses at full load term by term, stacked as the legend lists them (its last "
+         "entry at the bottom), the total loss above each bar; terms of 0 W at every input "
+         "voltage are left out.";
+}
+
+Table efficiency_table(const ReportData& r) {
+  const std::vector<const av::LossPoint*> points = full_load_points(r.efficiency);
+  Table table{{"Loss at full load"}, {}};
+  for (const av::LossPoint* p : points) table.header.push_back(vin_label(p->vin));
+  table.header.push_back("Source");
+  for (int k = 0; k < kLossKinds; ++k) {
+    const auto kind = static_cast<LossKind>(k);
+    std::vector<std::string> row{term_name(r, kind)};
+    // The sources as the points name them, each once; a term the model
+    // could not work out anywhere is marked as not known.
+    std::vector<std::string> sources;
+    bool unknown = false;
+    for (const av::LossPoint* p : points) {
+      const LossTerm& t = p->term(kind);
+      row.push_back(t.known ? watt_text(t.watts) : "-");
+      unknown = unknown || !t.known;
+      if (std::find(sources.begin(), sources.end(), t.source) == sources.end() && !t.source.empty())
+        sources.push_back(t.source);
+    }
+    std::string source;
+    for (const std::string& each : sources) source += (source.empty() ? "" : "; ") + each;
+    if (unknown && !source.starts_with("not known")) source = "not known: " + source;
+    row.push_back(source);
+    table.rows.push_back(std::move(row));
+  }
+  std::vector<std::string> total{"Total loss"}, output{"Output"}, efficiency{"Efficiency"};
+  for (const av::LossPoint* p : points) {
+    total.push_back(watt_text(p->loss_w));
+    output.push_back(watt_text(p->output_w));
+    efficiency.push_back(percent_text(p->efficiency));
+  }
+  for (std::vector<std::string>* row : {&total, &output, &efficiency}) {
+    row->push_back("");
+    table.rows.push_back(std::move(*row));
+  }
+  return table;
+}
+
+std::string efficiency_junction_text(const Efficiency& e) {
+  const std::vector<const av::LossPoint*> points = full_load_points(e);
+  if (points.empty()) return {};
+  // A number and its unit kept on one line (a no-break space).
+  const std::string nbsp = "\u00a0";
+  std::string s = "At full load and Tamax the regulator's junction settles at ";
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (i > 0) s += i + 1 == points.size() ? " and " : ", ";
+    s += fixed_text(points[i]->junction_c, 0) + nbsp + "\u00b0C at " +
+         trimmed_fixed(points[i]->vin, 2) + nbsp + "V";
+  }
+  s += ", from the regulator's share of the losses through \u03b8ja = " +
+       trimmed_fixed(e.theta_ja, 1) + nbsp + "\u00b0C/W (" +
+       (e.theta_source.empty() ? std::string("no source stated") : e.theta_source) + ").";
+  return s;
 }
 
 const char* severity_label(Severity s) {

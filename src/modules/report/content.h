@@ -17,6 +17,7 @@ inline constexpr const char* kSchematic = "Schematic";
 inline constexpr const char* kLoop = "Loop gain";
 inline constexpr const char* kTolerance = "Tolerance analysis";
 inline constexpr const char* kLosses = "Losses at full load";
+inline constexpr const char* kEfficiency = "Efficiency";
 inline constexpr const char* kReview = "Design review";
 inline constexpr const char* kSimulation = "Simulation";
 inline constexpr const char* kThermal = "Thermal check";
@@ -48,6 +49,32 @@ std::string histogram_caption(const ToleranceAnalysis& t);
 Table loss_table(const ReportData& r);
 // "Not included: ..." or empty when the estimate names nothing.
 std::string left_out_text(const ReportData& r);
+
+// Why the efficiency has no figures ("The efficiency was not modelled:
+// ..."), or empty when it has them.
+std::string efficiency_missing(const ReportData& r);
+// A curve's and a bar's name: "Vin = 7 V".
+std::string vin_label(double vin);
+// The full-load point of each curve, in the curves' order.
+std::vector<const av::LossPoint*> full_load_points(const Efficiency& e);
+// The terms the bars stack, from the bottom: those of more than 0 W at
+// some input voltage, in the order of LossKind.
+std::vector<LossKind> stacked_terms(const Efficiency& e);
+// A term's name as the report's texts give it ("switch conduction").
+std::string term_name(const ReportData& r, LossKind k);
+// The figures' descriptions for readers that cannot see them, naming the
+// curves and the terms, and their captions.
+std::string efficiency_plot_label(const ReportData& r);
+std::string efficiency_plot_caption(const ReportData& r);
+std::string loss_bars_label(const ReportData& r);
+std::string loss_bars_caption(const ReportData& r);
+// Every term at full load, a column per input voltage, with its source
+// ("not known: ..." where the part's figure is not known), then the
+// total, the output and the efficiency.
+Table efficiency_table(const ReportData& r);
+// The regulator's junction at full load at each input voltage, and where
+// its thermal resistance comes from.
+std::string efficiency_junction_text(const Efficiency& e);
 
 // The review's counts in one sentence: "17 checks: 1 serious, 2 warnings,
 // 14 passed."

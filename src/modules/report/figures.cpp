@@ -8,6 +8,7 @@
 
 #include "modules/common/cairo_picture.h"
 #include "modules/common/waves_paint.h"
+#include "modules/report/content.h"
 #include "modules/report/numbers.h"
 #include "modules/report/text.h"
 #include "pictures/picture_module.h"
@@ -352,7 +353,7 @@ void paint_histogram(cairo_t* cr, const ToleranceAnalysis& t, const Box& box) {
   const double low = std::min(t.histogram_low, -5.0), high = std::max(t.histogram_high, 35.0);
   const Ticks xt = round_out(low, high, std::max(5.0, nice_step(low, high, 10)));
   const int most = *std::max_element(t.histogram.begin(), t.histogram.end());
-  const Ticks yt = round_out(0, std::max(1, most), std::max(1.0, nice_step(0, most, 4)));
+  const Ticks yt = round_out(0, std::max(1, most), std::max(1.0, nice_step(0, most, 5)));
   const auto count_text = [](double v, double) { return fixed_text(v, 0); };
 
   const TextBlock x_title(cr, "Phase margin (deg)", kTitle);
@@ -402,6 +403,259 @@ void paint_histogram(cairo_t* cr, const ToleranceAnalysis& t, const Box& box) {
   line(cr, x0, top, x0, bottom, 1, kMarkColour, true);
   label_on_white(cr, m30, x30 + 3, top + 3, kWarnColour);
   label_on_white(cr, m0, x0 + 3, top + 5 + m30.height(), kMarkColour);
+  frame(cr, pane);
+  cairo_restore(cr);
+}
+
+double efficiency_height(double width) { return std::round(width * 0.56); }
+double loss_bars_height(double width) { return std::round(width * 0.46); }
+
+namespace {
+
+// The curves' colours, Vinmin's first; further curves take them again.
+constexpr Rgb kCurveColours[] = {{0.10, 0.38, 0.75}, {0.90, 0.42, 0.00}, {0.10, 0.58, 0.20}};
+// The loss terms' colours, one per LossKind in its order.
+constexpr Rgb kTermColours[kLossKinds] = {
+    {0.12, 0.47, 0.71}, {1.00, 0.50, 0.05}, {0.17, 0.63, 0.17}, {0.84, 0.15, 0.16},
+    {0.58, 0.40, 0.74}, {0.55, 0.34, 0.29}, {0.89, 0.47, 0.76}, {0.50, 0.50, 0.50},
+    {0.74, 0.74, 0.13}, {0.09, 0.75, 0.81}};
+
+Rgb curve_colour(std::size_t i) { return kCurveColours[i % std::size(kCurveColours)]; }
+
+// A tick's number with the decimals its step needs.
+std::string tick_text(double v, double step) {
+  const int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+  return fixed_text(v, decimals);
+}
+
+// The loads of a log axis labelled: 1, 2 and 5 times a power of ten within
+// [low, high], and the ends when fewer than two of those fall inside.
+std::vector<double> log_ticks(double low, double high) {
+  std::vector<double> ticks;
+  for (int decade = static_cast<int>(std::floor(std::log10(low))) - 1;
+       decade <= static_cast<int>(std::ceil(std::log10(high))); ++decade)
+    for (const double m : {1.0, 2.0, 5.0}) {
+      const double v = m * std::pow(10.0, decade);
+      if (v >= low * (1 - 1e-9) && v <= high * (1 + 1e-9)) ticks.push_back(v);
+    }
+  if (ticks.size() < 2) ticks = {low, high};
+  return ticks;
+}
+
+// A power in watts with three significant figures: "0.850 W", "1.23 W".
+std::string total_watts(double w) {
+  const double a = std::fabs(w);
+  return fixed_text(w, a >= 99.95 ? 0 : a >= 9.995 ? 1 : a >= 0.9995 ? 2 : 3) + " W";
+}
+
+}  // namespace
+
+void paint_efficiency(cairo_t* cr, const ReportData& report, const Box& box) {
+  // Every curve's points with a load and an efficiency to plot.
+  struct Curve {
+    double vin;
+    std::vector<std::pair<double, double>> points;  // load %, efficiency %
+  };
+  std::vector<Curve> curves;
+  double load_low = 100, eff_low = 100, eff_high = 0;
+  for (const EfficiencyCurve& c : report.efficiency.curves) {
+    Curve curve{c.vin, {}};
+    for (const av::LossPoint& p : c.points)
+      if (p.load > 0 && std::isfinite(p.load) && std::isfinite(p.efficiency)) {
+        curve.points.emplace_back(100 * p.load, 100 * p.efficiency);
+        load_low = std::min(load_low, 100 * p.load);
+        eff_low = std::min(eff_low, 100 * p.efficiency);
+        eff_high = std::max(eff_high, 100 * p.efficiency);
+      }
+    if (!curve.points.empty()) curves.push_back(std::move(curve));
+  }
+  if (curves.empty()) return;
+  const double load_high = std::max(100.0, load_low * 1.01);
+  eff_low = std::max(0.0, eff_low);
+  eff_high = std::min(100.0, std::max(eff_high, eff_low + 1));
+  const Ticks yt = round_out(eff_low, eff_high, nice_step(eff_low, eff_high, 5));
+  const std::vector<double> xt = log_ticks(load_low, load_high);
+
+  // The legend: a line of the curve's colour and its input voltage, in
+  // rows across the figure's top.
+  struct Entry {
+    TextBlock text;
+    Rgb colour;
+  };
+  constexpr double kSample = 16, kSampleGap = 4, kEntryGap = 14;
+  std::vector<Entry> entries;
+  for (std::size_t i = 0; i < curves.size(); ++i)
+    entries.push_back({TextBlock(cr, vin_label(curves[i].vin), kTitle), curve_colour(i)});
+  const double entry_height = entries.front().text.height();
+
+  const TextBlock y_title(cr, "Efficiency (%)", kTitle);
+  const TextBlock x_title(cr, "Load (% of Ilmax, log scale)", kTitle);
+  const double tick_height = TextBlock(cr, "0", kTick).height();
+  const double last_label = TextBlock(cr, tick_text(xt.back(), 1), kTick).width();
+  const double left = box.x + y_title.height() + 6 + widest_tick(cr, yt, tick_text) + 4;
+  const double right = box.x + box.width - last_label / 2 - 4;
+
+  // The legend's rows, each centred over the pane.
+  std::vector<std::vector<std::size_t>> rows(1);
+  double row_width = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const double w = kSample + kSampleGap + entries[i].text.width();
+    if (!rows.back().empty() && row_width + kEntryGap + w > right - left) {
+      rows.emplace_back();
+      row_width = 0;
+    }
+    row_width += (rows.back().empty() ? 0 : kEntryGap) + w;
+    rows.back().push_back(i);
+  }
+  const double legend_height = static_cast<double>(rows.size()) * (entry_height + 2);
+
+  const double top = box.y + 2 + legend_height + 6 + tick_height / 2;
+  // The load labels 6 below the pane, clear of the lowest efficiency label.
+  const double bottom = box.y + box.height - x_title.height() - tick_height - 10;
+  const Box pane{left, top, right - left, bottom - top};
+  const Scale x{load_low, load_high, left, right, true};
+  const Scale y{yt.low, yt.high, bottom, top, false};
+
+  cairo_save(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  frequency_grid(cr, pane, x);
+  value_axis(cr, pane, y, yt, tick_text);
+  for (const double v : xt) {
+    const TextBlock label(cr, tick_text(v, v < 1 ? 0.1 : 1), kTick);
+    set(cr, kInk);
+    label.paint(cr, x.at(v) - label.width() / 2, bottom + 6);
+  }
+  set(cr, kInk);
+  x_title.paint(cr, left + (right - left - x_title.width()) / 2,
+                box.y + box.height - x_title.height());
+  y_title.paint_upwards(cr, box.x, top + (bottom - top - y_title.width()) / 2);
+
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    double width = 0;
+    for (std::size_t i : rows[r])
+      width += (width > 0 ? kEntryGap : 0) + kSample + kSampleGap + entries[i].text.width();
+    double ex = left + (right - left - width) / 2;
+    const double ey = box.y + 2 + static_cast<double>(r) * (entry_height + 2);
+    for (std::size_t i : rows[r]) {
+      line(cr, ex, ey + entry_height / 2, ex + kSample, ey + entry_height / 2, 1.6,
+           entries[i].colour);
+      set(cr, kInk);
+      entries[i].text.paint(cr, ex + kSample + kSampleGap, ey);
+      ex += kSample + kSampleGap + entries[i].text.width() + kEntryGap;
+    }
+  }
+
+  for (std::size_t i = 0; i < curves.size(); ++i) {
+    cairo_save(cr);
+    clip_to(cr, pane);
+    const auto& points = curves[i].points;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      const double px = x.at(points[k].first), py = y.at(points[k].second);
+      if (k == 0)
+        cairo_move_to(cr, px, py);
+      else
+        cairo_line_to(cr, px, py);
+    }
+    set(cr, curve_colour(i));
+    cairo_set_line_width(cr, 1.4);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    // The full-load point, the one the bars and the table show.
+    set(cr, curve_colour(i));
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x.at(points.back().first), y.at(points.back().second), 2.4, 0,
+              2 * 3.14159265358979);
+    cairo_fill(cr);
+  }
+  frame(cr, pane);
+  cairo_restore(cr);
+}
+
+void paint_loss_bars(cairo_t* cr, const ReportData& report, const Box& box) {
+  const std::vector<const av::LossPoint*> points = full_load_points(report.efficiency);
+  if (points.empty()) return;
+  const std::vector<LossKind> terms = stacked_terms(report.efficiency);
+  std::vector<double> totals;
+  double most = 0;
+  for (const av::LossPoint* p : points) {
+    double total = 0;
+    for (const LossKind k : terms) total += std::max(0.0, p->term(k).watts);
+    totals.push_back(total);
+    most = std::max(most, total);
+  }
+  if (!(most > 0) || !std::isfinite(most)) most = 1;
+  Ticks yt = round_out(0, most, nice_step(0, most, 5));
+
+  // The legend beside the bars, the top term first as the bars stack it.
+  constexpr double kSwatch = 8, kSwatchGap = 4;
+  std::vector<TextBlock> names;
+  double widest_name = 0;
+  for (auto k = terms.rbegin(); k != terms.rend(); ++k) {
+    names.emplace_back(cr, term_name(report, *k), kTick);
+    widest_name = std::max(widest_name, names.back().width());
+  }
+  const double legend_width = terms.empty() ? 0 : kSwatch + kSwatchGap + widest_name;
+
+  const TextBlock y_title(cr, "Loss at full load (W)", kTitle);
+  const double tick_height = TextBlock(cr, "0", kTick).height();
+  const double total_height = TextBlock(cr, "0 W", kMark).height();
+  const double bar_label_height = TextBlock(cr, vin_label(points.front()->vin), kTick).height();
+  const double top = box.y + tick_height / 2 + 2;
+  const double bottom = box.y + box.height - bar_label_height - 6;
+  // The axis reaches a step further while the tallest bar's total would
+  // not fit under the pane's top.
+  while (most + (total_height + 4) / (bottom - top) * yt.high > yt.high) yt.high += yt.step;
+  const double left = box.x + y_title.height() + 6 + widest_tick(cr, yt, tick_text) + 4;
+  // The legend keeps 4 units clear of the figure's right edge.
+  const double right = box.x + box.width - legend_width - (terms.empty() ? 4 : 20);
+  const Box pane{left, top, right - left, bottom - top};
+  const Scale y{yt.low, yt.high, bottom, top, false};
+
+  cairo_save(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  value_axis(cr, pane, y, yt, tick_text);
+  set(cr, kInk);
+  y_title.paint_upwards(cr, box.x, top + (bottom - top - y_title.width()) / 2);
+
+  const double slot = pane.width / static_cast<double>(points.size());
+  const double bar = std::min(slot * 0.5, 70.0);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const double cx = left + slot * (static_cast<double>(i) + 0.5);
+    double base = 0;
+    for (const LossKind k : terms) {
+      const double w = std::max(0.0, points[i]->term(k).watts);
+      if (w <= 0) continue;
+      const double y0 = y.at(base), y1 = y.at(base + w);
+      cairo_rectangle(cr, cx - bar / 2, y1, bar, y0 - y1);
+      set(cr, kTermColours[static_cast<std::size_t>(k)]);
+      cairo_fill_preserve(cr);
+      cairo_set_source_rgb(cr, 1, 1, 1);
+      cairo_set_line_width(cr, 0.4);
+      cairo_stroke(cr);
+      base += w;
+    }
+    const TextBlock total(cr, total_watts(totals[i]), kMark);
+    set(cr, kInk);
+    total.paint(cr, cx - total.width() / 2, y.at(totals[i]) - total.height() - 2);
+    const TextBlock label(cr, vin_label(points[i]->vin), kTick);
+    label.paint(cr, cx - label.width() / 2, bottom + 4);
+  }
+
+  if (!names.empty()) {
+    const double row =
+        std::min(names.front().height() + 3, (bottom - top) / static_cast<double>(names.size()));
+    const double lx = right + 16;
+    double ly = top + std::max(0.0, (bottom - top - row * static_cast<double>(names.size())) / 2);
+    for (std::size_t i = 0; i < names.size(); ++i, ly += row) {
+      const LossKind k = terms[terms.size() - 1 - i];
+      cairo_rectangle(cr, lx, ly + (names[i].height() - kSwatch) / 2, kSwatch, kSwatch);
+      set(cr, kTermColours[static_cast<std::size_t>(k)]);
+      cairo_fill(cr);
+      set(cr, kInk);
+      names[i].paint(cr, lx + kSwatch + kSwatchGap, ly);
+    }
+  }
   frame(cr, pane);
   cairo_restore(cr);
 }

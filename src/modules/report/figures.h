@@ -25,6 +25,14 @@ void paint_bode(cairo_t* cr, const ReportData& report, const Box& box);
 // The phase-margin histogram with its 30 and 0 degree markers.
 void paint_histogram(cairo_t* cr, const ToleranceAnalysis& tolerance, const Box& box);
 
+// The efficiency (%) against the load (% of Ilmax, log scale), a curve for
+// each input voltage with its full-load point marked, the legend naming
+// the curves above the plot.
+void paint_efficiency(cairo_t* cr, const ReportData& report, const Box& box);
+// The loss terms at full load stacked in one bar per input voltage, each
+// term a colour, the total above each bar, the legend beside the bars.
+void paint_loss_bars(cairo_t* cr, const ReportData& report, const Box& box);
+
 // The simulated waveforms of one input voltage (`column` of the
 // simulation's waves), scaled into the box, and their height at a width.
 void paint_waves_figure(cairo_t* cr, const Simulation& simulation, std::size_t column,
@@ -34,5 +42,7 @@ double waves_figure_height(const Simulation& simulation, std::size_t column, dou
 // The figures' sizes for a given width.
 double bode_height(double width);
 double histogram_height(double width);
+double efficiency_height(double width);
+double loss_bars_height(double width);
 
 }  // namespace av::report

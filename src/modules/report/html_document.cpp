@@ -277,6 +277,31 @@ bool html_document(const ReportData& r, std::string& out, std::string& error) {
   if (const std::string left_out = left_out_text(r); !left_out.empty()) p.element("p", left_out);
   p.line("</section>");
 
+  p.open_section(section::kEfficiency);
+  if (const std::string missing = efficiency_missing(r); !missing.empty()) {
+    p.element("p", missing);
+  } else {
+    if (!p.figure(
+            efficiency_height(kFigureWidth),
+            [&](cairo_t* cr, const Box& b) { paint_efficiency(cr, r, b); },
+            efficiency_plot_label(r), efficiency_plot_caption(r), error))
+      return false;
+    p.element("h3", "Loss terms at full load");
+    if (!p.figure(
+            loss_bars_height(kFigureWidth),
+            [&](cairo_t* cr, const Box& b) { paint_loss_bars(cr, r, b); }, loss_bars_label(r),
+            loss_bars_caption(r), error))
+      return false;
+    p.table(efficiency_table(r));
+    if (const std::string junction = efficiency_junction_text(r.efficiency); !junction.empty())
+      p.element("p", junction);
+    if (!r.efficiency.left_out.empty()) {
+      p.element("h3", "Not modelled");
+      p.list(r.efficiency.left_out);
+    }
+  }
+  p.line("</section>");
+
   // The review: its rows marked by their severity ("serious", "warning").
   p.open_section(section::kReview);
   p.element("p", review_summary(r.review));

@@ -186,6 +186,19 @@ class Flow {
     y_ += 2;
   }
 
+  // The table's whole height; `keep` a table of it whole on one page.
+  double table_height(const Table& t) {
+    const TableLayout l = lay_out(cr_, t, width(), {});
+    double height = l.head_height;
+    for (double h : l.row_heights) height += h;
+    return height;
+  }
+  // The next `height` of content on this page, or on the next when it
+  // would not fit here but does on a page of its own.
+  void keep(double height) {
+    if (y_ + height > bottom() && height <= bottom() - kMargin && !fresh()) break_page();
+  }
+
   double table_lead(const Table& t, const FirstCells& inks = {}) {
     const TableLayout l = lay_out(cr_, t, width(), inks);
     return l.head_height + (l.row_heights.empty() ? 0 : l.row_heights.front());
@@ -360,6 +373,33 @@ void review_section(Flow& f, const Review& review) {
   }
 }
 
+void efficiency_section(Flow& f, const ReportData& r) {
+  const std::string missing = efficiency_missing(r);
+  const double eh = efficiency_height(f.width());
+  f.heading(section::kEfficiency, missing.empty() ? eh : 14);
+  if (!missing.empty()) {
+    f.paragraph(missing);
+    return;
+  }
+  f.figure(eh, [&](cairo_t* cr, const Box& b) { paint_efficiency(cr, r, b); });
+  f.paragraph(efficiency_plot_caption(r), kCaption, 6);
+  const double bh = loss_bars_height(f.width());
+  f.heading("Loss terms at full load", bh, true);
+  f.figure(bh, [&](cairo_t* cr, const Box& b) { paint_loss_bars(cr, r, b); });
+  f.paragraph(loss_bars_caption(r), kCaption, 6);
+  // The terms' table whole, so that each term's figures read side by side
+  // with the total.
+  const Table terms = efficiency_table(r);
+  f.keep(f.table_height(terms));
+  f.table(terms, "Loss terms at full load");
+  if (const std::string junction = efficiency_junction_text(r.efficiency); !junction.empty())
+    f.paragraph(junction);
+  if (!r.efficiency.left_out.empty()) {
+    f.heading("Not modelled", 14, true);
+    f.bullets(r.efficiency.left_out);
+  }
+}
+
 void flow_report(Flow& f, const ReportData& r) {
   f.title_block();
   table_section(f, section::kInputs, r.inputs);
@@ -420,6 +460,8 @@ void flow_report(Flow& f, const ReportData& r) {
     f.table(losses, section::kLosses);
   }
   if (const std::string left_out = left_out_text(r); !left_out.empty()) f.paragraph(left_out);
+
+  efficiency_section(f, r);
 
   review_section(f, r.review);
 
