@@ -44,8 +44,24 @@ nlohmann::json simulation_json(const spice::Simulation& s) {
       r["ripple_pp_v"] = figure(t.ripple_pp, t.program.ripple);
       r["peak_switch_current_a"] = figure(t.ipeak, t.program.ipeak);
       r["duty_cycle"] = figure(t.duty, t.program.duty);
+      r["efficiency"] = figure(t.efficiency, t.program_efficiency);
     }
     j["transients"].push_back(r);
+  }
+  // The same circuit at light load, for its efficiency.
+  j["light_load"] = nlohmann::json::array();
+  for (const spice::TransientResult& t : s.light) {
+    nlohmann::json r;
+    r["vin"] = t.vin;
+    r["load"] = t.load;
+    r["ok"] = t.ok;
+    if (!t.ok) {
+      r["error"] = t.error;
+    } else {
+      r["settled"] = t.settled;
+      r["efficiency"] = figure(t.efficiency, t.program_efficiency);
+    }
+    j["light_load"].push_back(r);
   }
   if (s.available) {
     nlohmann::json l;

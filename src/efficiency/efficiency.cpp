@@ -282,6 +282,14 @@ double package_theta(const Design& d, int chip, std::string& source) {
   }
 }
 
+// The clamp resistor holds its capacitor at clamp_v above the input;
+// without a clamp the leakage inductance's energy rings out in the switch's
+// damped capacitance each period.
+double clamp_loss(const CircuitModel& m, const OperatingStress& s) {
+  if (m.clamp) return m.rs > 0 ? s.clamp_v * s.clamp_v / m.rs : 0;
+  return 0.5 * m.leakage * s.switch_peak_a * s.switch_peak_a * kFrequency;
+}
+
 LossPoint loss_point(const power_supply& converter, const CircuitModel& m,
                      const TopologyEntry& entry, const PartFigures& f, double vin, double load,
                      double theta, double tamax) {
@@ -367,9 +375,11 @@ LossPoint loss_point(const power_supply& converter, const CircuitModel& m,
     cout += f.cout_esr[i] * s.cout_rms_a[i] * s.cout_rms_a[i];
   term(LossKind::OutputCapacitor) = {LossKind::OutputCapacitor, cout, f.cout_source, true};
 
-  // The clamp resistor holds its capacitor at clamp_v above the input.
-  term(LossKind::Clamp) = {LossKind::Clamp, m.clamp && m.rs > 0 ? s.clamp_v * s.clamp_v / m.rs : 0,
-                           m.clamp ? "the clamp's Rs at its capacitor's voltage" : "no clamp",
+  term(LossKind::Clamp) = {LossKind::Clamp, clamp_loss(m, s),
+                           m.clamp ? "the clamp's Rs at its capacitor's voltage"
+                           : m.leakage > 0
+                               ? "the leakage's energy, rung out in the switch (no clamp)"
+                               : "no clamp",
                            true};
   const double divider = m.r1 + m.r2;
   const double vout = std::fabs(m.outputs.front().vout);
@@ -384,6 +394,25 @@ LossPoint loss_point(const power_supply& converter, const CircuitModel& m,
 }
 
 }  // namespace
+
+double circuit_efficiency(const power_supply& converter, const CircuitModel& m, double vin,
+                          double load) {
+  const OperatingStress s = topology_entry(m.topology).stress(converter, m, vin, load);
+  double out = 0;
+  for (const OutputModel& o : m.outputs) out += std::fabs(o.vout) * o.ilmax * load;
+  double loss = m.switch_drop * s.switch_average_a;
+  for (std::size_t i = 0; i < s.rectifiers.size() && i < m.outputs.size(); ++i)
+    loss += diode_drop(m.outputs[i].fast) * s.rectifiers[i].average_a;
+  loss += m.cin_esr * s.cin_rms_a * s.cin_rms_a;
+  for (std::size_t i = 0; i < s.cout_rms_a.size() && i < m.outputs.size(); ++i)
+    loss += m.outputs[i].esr * s.cout_rms_a[i] * s.cout_rms_a[i];
+  loss += clamp_loss(m, s);
+  if (!m.internal_divider && m.r1 + m.r2 > 0) {
+    const double v = std::fabs(m.outputs.front().vout);
+    loss += v * v / (m.r1 + m.r2);
+  }
+  return out + loss > 0 ? out / (out + loss) : 0;
+}
 
 Efficiency efficiency_of(const Design& d, const power_supply& converter, const PartData* parts,
                          std::span<const double> only) {

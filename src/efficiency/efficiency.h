@@ -79,6 +79,16 @@ constexpr int kCurvePoints = 41;
 
 // `loads`: only these loads on every curve (those at or above the minimum
 // load), for a reader that needs a few points; empty: the curves' own.
+struct CircuitModel;
+// The efficiency at `vin` and `load` of the circuit `model` as the netlist
+// builds it, by the model's waveforms: its switch's fixed drop, its
+// rectifiers' drop at their rating, the capacitors' ESR, the clamp and the
+// divider; the netlist's circuit has no winding resistance, switching loss
+// or regulator supply, so neither has this. What a simulation of the
+// netlist is compared with.
+double circuit_efficiency(const power_supply& converter, const CircuitModel& model, double vin,
+                          double load);
+
 Efficiency efficiency_of(const Design& design, const power_supply& converter, const PartData* parts,
                          std::span<const double> loads = {});
 

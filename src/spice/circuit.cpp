@@ -30,6 +30,7 @@ bool circuit_model(const power_supply& d, CircuitModel& m, std::string& why) {
 Probes probes(const CircuitModel& m) {
   Probes p;
   p.out = "out1";
+  p.outputs = m.outputs.size();
   if (m.chip_on_output) p.ground = "out1";
   return p;
 }

@@ -35,6 +35,7 @@ struct Probes {
   std::string switch_current = "v_sat";              // the V source carrying the switch current
   std::string inductor_current = "v_ls";             // the V source in series with L (the primary)
   std::string fb = "fb", fbx = "fbx", ground = "0";  // the injection point and the chip's ground
+  std::size_t outputs = 1;                           // the output nodes out1, out2, ...
 };
 Probes probes(const CircuitModel& model);
 

@@ -35,7 +35,7 @@ DesignOutcome shipped_design(const Requirements& r) {
 }
 
 struct Expected {
-  double conduction, switching, supply, rectifier, winding, cout, divider;
+  double conduction, switching, supply, rectifier, winding, cout, divider, leakage;
   double junction, efficiency;
 };
 
@@ -54,31 +54,33 @@ TEST(LossTerms, ReferenceDesignsAgreeWithTheIndependentFigures) {
        2,
        1,
        true,
-       {0.25685, 0.118799, 0.178861, 0.494856, 0.452954, 0.000428741, 0, 80.4980, 0.768906}},
+       {0.25685, 0.118799, 0.178861, 0.494856, 0.452954, 0.000428741, 0, 0, 80.4980, 0.768906}},
       {"buck at 20 V, 10 % load",
        requirements(Topology::Buck, 7, 20, {{5, 1}}),
        2,
        0.1,
        false,
-       {0.0222956, 0.0134055, 0.167504, 0.0434072, 0.00710789, 0.000378473, 0, 61.1763, 0.663043}},
+       {0.0222956, 0.0134055, 0.167504, 0.0434072, 0.00710789, 0.000378473, 0, 0, 61.1763,
+        0.663043}},
       {"boost at 5 V, full load",
        requirements(Topology::Boost, 5, 9, {{15, 0.4}}),
        0,
        1,
        true,
-       {0.419532, 0.0598347, 0.128873, 0.219282, 0.656609, 0.00865633, 0, 83.4532, 0.800770}},
+       {0.419532, 0.0598347, 0.128873, 0.219282, 0.656609, 0.00865633, 0, 0, 83.4532, 0.800770}},
       {"buck-boost at 8 V, full load",
        requirements(Topology::BuckBoost, 8, 15, {{-5, 0.5}}),
        0,
        1,
        true,
-       {0.357139, 0.0695707, 0.0879968, 0.246534, 0.267605, 0.00387611, 0, 78.3089, 0.707670}},
+       {0.357139, 0.0695707, 0.0879968, 0.246534, 0.267605, 0.00387611, 0, 0, 78.3089, 0.707670}},
       {"flyback at 10 V, full load",
        requirements(Topology::Flyback, 10, 20, {{5, 1}}),
        0,
        1,
        true,
-       {0.265273, 0.0745072, 0.179445, 0.747787, 0, 0.0115575, 0.0030525, 78.5574, 0.795973}},
+       {0.265273, 0.0745072, 0.179445, 0.747787, 0, 0.0115575, 0.0030525, 0.156676, 78.5574,
+        0.776603}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -103,9 +105,10 @@ TEST(LossTerms, ReferenceDesignsAgreeWithTheIndependentFigures) {
     near(p->term(LossKind::Divider).watts, c.e.divider, "divider");
     EXPECT_NEAR(p->junction_c, c.e.junction, 0.1);
     EXPECT_NEAR(p->efficiency, c.e.efficiency, 1e-3 * c.e.efficiency);
-    // Schottky rectifiers and no clamp: those terms are nothing.
+    // Without a clamp the flyback's leakage energy is lost each period.
+    near(p->term(LossKind::Clamp).watts, c.e.leakage, "clamp or leakage");
+    // Schottky rectifiers: no recovery.
     EXPECT_EQ(p->term(LossKind::RectifierRecovery).watts, 0);
-    EXPECT_EQ(p->term(LossKind::Clamp).watts, 0);
     // The accounts balance.
     double sum = 0;
     for (const LossTerm& t : p->terms) sum += t.watts;

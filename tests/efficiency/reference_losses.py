@@ -101,7 +101,7 @@ def mean(xs):
 
 
 def case(name, kind, vin, vout, io, L, chip, theta, tamax, dcr, diode_v0, diode_slope,
-         cout_esr, n=1.0, divider=0.0, t_on=0.0, t_off=0.0):
+         cout_esr, n=1.0, divider=0.0, t_on=0.0, t_off=0.0, leakage=0.0):
     vsat = 0.8 if kind == "flyback" else 1.1
     vd = 0.5
     pout = abs(vout) * io
@@ -149,12 +149,14 @@ def case(name, kind, vin, vout, io, L, chip, theta, tamax, dcr, diode_v0, diode_
     winding = dcr * rms(il) ** 2 if kind != "flyback" else 0.0
     cout = cout_esr * rms(icout) ** 2
     div = vout ** 2 / divider if divider else 0.0
-    loss = cond + switching + supply + rect + winding + cout + div
+    # Without a clamp the leakage's energy at turn-off is lost each period.
+    leak = 0.5 * leakage * i_off ** 2 * F
+    loss = cond + switching + supply + rect + winding + cout + div + leak
     print(f"{name}: Vin {vin} load {io} A, {'continuous' if cont else 'discontinuous'}, D {d:.6f}")
     print(f"  switch conduction {cond:.6g} W, switching {switching:.6g} W, supply {supply:.6g} W,"
           f" Tj {tj:.4f} C")
     print(f"  rectifier {rect:.6g} W, winding {winding:.6g} W, output capacitor {cout:.6g} W,"
-          f" divider {div:.6g} W")
+          f" divider {div:.6g} W, leakage {leak:.6g} W")
     print(f"  efficiency {pout / (pout + loss):.6f}")
 
 
@@ -178,6 +180,7 @@ case("boost full", "boost", 5, 15, 0.4, 180e-6, "bf", 55, 50, 0.30, 0.4, 0.1, 0.
 case("buck-boost full", "buckboost", 8, -5, 0.5, 100e-6, "buck", 55, 50, 0.32, 0.4, 0.1, 0.018,
      t_on=BUCK_ON, t_off=BUCK_OFF)
 # Flyback 10-20 V to 5 V 1 A: VR6650-ADJ; Lp 61 uH, Ns/Np 1.12; Diode1
-# STPS2H100A; Cout1 EEU-FR1E821; the divider R1 + R2 = 8.19 kOhm.
+# STPS2H100A; Cout1 EEU-FR1E821; the divider R1 + R2 = 8.19 kOhm; no
+# clamp, 1.22 uH of leakage.
 case("flyback full", "flyback", 10, 5, 1, 61e-6, "bf", 55, 50, 0.0, 0.59, 0.1, 0.02, n=1.12,
-     divider=8190, t_on=BF_ON, t_off=BF_OFF)
+     divider=8190, t_on=BF_ON, t_off=BF_OFF, leakage=1.22e-6)

@@ -208,6 +208,34 @@ TEST_P(SpiceDesign, ReviewStressesAgreeWithTheCircuit) {
   }
 }
 
+// The simulated circuit's efficiency, from the input source's power and
+// the loads' (with what the output capacitor still takes), at full load
+// and at light load at each input, against the loss model's figure for the
+// same circuit (its fixed switch drop, rectifier drop, ESR, clamp or
+// leakage, divider): within 2 percentage points both ways.
+TEST_P(SpiceDesign, EfficiencyAgreesWithTheLossModelOfTheCircuit) {
+  std::string why;
+  if (!ngspice_usable(why)) GTEST_SKIP() << why;
+  const Case& c = GetParam();
+  batch::DesignRun run = design(c);
+  ASSERT_EQ(run.outcome, batch::DesignRun::Outcome::Designed);
+  CircuitModel m;
+  ASSERT_TRUE(design_circuit(*run.converter(), m, why)) << why;
+  const spice::Simulation s = spice::simulate(m, *run.converter(), false);
+  ASSERT_TRUE(s.available) << s.error;
+  ASSERT_EQ(s.light.size(), s.transients.size());
+  for (const auto* runs : {&s.transients, &s.light}) {
+    for (const spice::TransientResult& t : *runs) {
+      ASSERT_TRUE(t.ok) << t.error;
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(t.vin) + " V, load " +
+                   std::to_string(t.load));
+      EXPECT_GT(t.efficiency, 0.5);
+      EXPECT_LT(t.efficiency, 1);
+      EXPECT_NEAR(t.efficiency, t.program_efficiency, 0.02);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Topologies, SpiceDesign, ::testing::ValuesIn(kCases),
                          [](const auto& test) { return std::string(test.param.name); });
 

@@ -18,6 +18,7 @@
 #include "base/module_loader.h"
 #include "converters/family.h"
 #include "converters/registry.h"
+#include "efficiency/efficiency.h"
 
 namespace av::spice {
 
@@ -148,6 +149,8 @@ struct Run {
   bool ok = false;
   std::string error;
   std::vector<double> time, out, sw, isw, il, fb, fbx, gnd;
+  std::vector<double> iin;                // the input source's current (into its + node)
+  std::vector<std::vector<double>> outs;  // every output's voltage, out1 first
 };
 
 Run run_netlist(Library& lib, const std::string& text, double tstop, const Probes& p) {
@@ -185,6 +188,9 @@ Run run_netlist(Library& lib, const std::string& text, double tstop, const Probe
   r.fb = vector_of(lib, p.fb);
   r.fbx = vector_of(lib, p.fbx);
   if (p.ground != "0") r.gnd = vector_of(lib, p.ground);
+  r.iin = vector_of(lib, "v_in#branch");
+  for (std::size_t k = 1; k <= p.outputs; ++k)
+    r.outs.push_back(vector_of(lib, "out" + std::to_string(k)));
   command(lib, "destroy all");
   command(lib, "remcirc");
   const std::size_t n = r.time.size();
@@ -292,6 +298,30 @@ TransientResult measure(const Run& r, const CircuitModel& m, double vin, double 
     pp_sum += hi[static_cast<std::size_t>(k)] - lo[static_cast<std::size_t>(k)];
   res.ripple_pp = pp_sum / kWindowPeriods;
   res.duty = on_time / (t1 - t0);
+  // The power: the input source's current flows out of its + node, each
+  // load is its R_LOAD from the output to ground.
+  if (r.iin.size() == r.time.size()) {
+    std::vector<double> p_in(r.time.size());
+    for (std::size_t i = 0; i < r.time.size(); ++i) p_in[i] = -vin * r.iin[i];
+    res.input_w = mean(r.time, p_in, t0, t1);
+  }
+  for (std::size_t k = 0; k < r.outs.size() && k < m.outputs.size(); ++k) {
+    const OutputModel& o = m.outputs[k];
+    if (r.outs[k].size() != r.time.size() || !(o.ilmax > 0)) continue;
+    const double load_r = std::fabs(o.vout) / o.ilmax;
+    std::vector<double> p_out(r.time.size());
+    for (std::size_t i = 0; i < r.time.size(); ++i) p_out[i] = r.outs[k][i] * r.outs[k][i] / load_r;
+    res.output_w += mean(r.time, p_out, t0, t1);
+    // What the converter gave also charged the output capacitor, whose
+    // voltage still creeps: a large capacitor's tenth of a percent over
+    // the window is a good part of a light load's power. Its voltage is
+    // taken as the mean of the window's first and of its last period, the
+    // ripple and the ESR's steps at the switching edges averaged out.
+    const double v0 = mean(r.time, r.outs[k], t0, t0 + kPeriod);
+    const double v1 = mean(r.time, r.outs[k], t1 - kPeriod, t1);
+    res.output_w += 0.5 * o.cout * (v1 * v1 - v0 * v0) / (t1 - t0 - kPeriod);
+  }
+  res.efficiency = res.input_w > 0 ? res.output_w / res.input_w : 0;
   const double w0 = tstop - kWavePeriods * kPeriod;
   for (std::size_t i = 0; i < r.time.size(); ++i) {
     if (r.time[i] < w0) continue;
@@ -398,6 +428,9 @@ double percent_difference(double simulated, double program) {
   return program != 0 ? 100 * (simulated - program) / std::fabs(program) : 0;
 }
 
+// How many times longer the light-load runs go on than the full-load ones.
+constexpr double kLightSettling = 4;
+
 Simulation simulate(const CircuitModel& m, const power_supply& design, bool with_loop,
                     const std::string& library) {
   Simulation s;
@@ -427,7 +460,27 @@ Simulation simulate(const CircuitModel& m, const power_supply& design, bool with
       t.error = r.error;
     }
     t.program = program_figures(design, m, vin);
+    t.program_efficiency = circuit_efficiency(design, m, vin, 1);
     s.transients.push_back(std::move(t));
+  }
+  // The same circuit at light load: each load resistor kLightLoad of Ilmax.
+  CircuitModel light = m;
+  for (OutputModel& o : light.outputs) o.ilmax *= kLightLoad;
+  for (double vin : vins) {
+    // The loop crosses over lower at light load: it settles more slowly.
+    NetlistOptions opt = transient_options(light, vin);
+    opt.tstop *= kLightSettling;
+    const Run r = run_netlist(lib, netlist(light, opt), opt.tstop, p);
+    TransientResult t;
+    if (r.ok) {
+      t = measure(r, light, vin, opt.tstop);
+    } else {
+      t.vin = vin;
+      t.error = r.error;
+    }
+    t.load = kLightLoad;
+    t.program_efficiency = circuit_efficiency(design, light, vin, 1);
+    s.light.push_back(std::move(t));
   }
   if (with_loop) s.loop = measure_loop(lib, m);
   return s;
@@ -480,7 +533,20 @@ std::vector<std::string> simulation_lines(const Simulation& s) {
     row("Vout ripple p-p", t.ripple_pp, t.program.ripple, "V");
     row("Peak switch I", t.ipeak, t.program.ipeak, "A");
     row("Duty cycle", t.duty, t.program.duty, "");
+    row("Efficiency", 100 * t.efficiency, 100 * t.program_efficiency, "%");
     if (!t.settled) out.push_back("  (the output was still moving at the end of the run)");
+  }
+  for (const TransientResult& t : s.light) {
+    std::snprintf(b, sizeof b, "At Vin = %.2f V, %.0f %% load:", t.vin, 100 * t.load);
+    out.push_back(b);
+    if (!t.ok) {
+      out.push_back("  FAILED: " + t.error.substr(0, 54));
+      continue;
+    }
+    std::snprintf(b, sizeof b, "  %-15s %9.4g %-2s %7.4g %-2s %+6.1f%%", "Efficiency",
+                  100 * t.efficiency, "%", 100 * t.program_efficiency, "%",
+                  percent_difference(t.efficiency, t.program_efficiency));
+    out.push_back(b);
   }
   std::snprintf(b, sizeof b, "Loop at Vin = %.2f V:", s.loop.vin);
   out.push_back(b);

@@ -29,6 +29,10 @@ struct TransientResult {
   // V, the largest voltage across the open switch, its spikes included
   // (from the input to the switch node, or the switch node to ground).
   double switch_peak_v = 0;
+  double load = 1;  // the fraction of each output's Ilmax the run was loaded with
+  // The power the input gives and the loads take over the window (W), and
+  // their ratio; beside it the model's efficiency of the same circuit.
+  double input_w = 0, output_w = 0, efficiency = 0, program_efficiency = 0;
   bool settled = false;    // the mean of the window's first and second halves agree within 0.2 %
   ProgramFigures program;  // the program's own figures at this input
   Waveforms waves;         // the last periods, for the picture
@@ -45,10 +49,16 @@ struct LoopResult {
   std::vector<Point> points;  // the loop gain at each injected tone
 };
 
+// The light load of the efficiency's runs, a fraction of Ilmax.
+constexpr double kLightLoad = 0.2;
+
 struct Simulation {
   bool available = false;  // the library was loaded
   std::string error;       // "ngspice is not installed (libngspice.so.0 not found)" ...
   std::vector<TransientResult> transients;  // at Vinmin, then Vinmax
+  // The same at light load (kLightLoad of each output's Ilmax), for the
+  // efficiency there.
+  std::vector<TransientResult> light;
   LoopResult loop;
   double program_crossover_hz = 0, program_phase_margin_deg = 0;
   std::string title;             // "Buck converter, VR6610T-ADJ"
