@@ -272,9 +272,9 @@ TransientResult measure(const Run& r, const CircuitModel& m, double vin, double 
         res.ipeak = std::max(res.ipeak, r.il[i]);
     }
   }
-  // The ripple as an oscilloscope limited to 4 MHz shows it: the output
-  // averaged over 250 ns, which leaves out the nanosecond spikes of the
-  // ideal switch charging the rectifier's capacitance through the ESR.
+  // The ripple of the output averaged over 250 ns (sin(x)/x, about -3 dB
+  // at 1.8 MHz), which leaves out the nanosecond spikes of the ideal switch
+  // charging the rectifier's capacitance through the ESR.
   std::fill(lo.begin(), lo.end(), 1e300);
   std::fill(hi.begin(), hi.end(), -1e300);
   constexpr double kScope = 250e-9;
