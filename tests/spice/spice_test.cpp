@@ -149,10 +149,11 @@ TEST_P(SpiceDesign, SimulationAgreesWithTheDesign) {
 
 // The loop measured on the switching circuit crosses over within 20 % of
 // the program's crossover (the tones lie 1.4 times apart at most, and the
-// gain is interpolated between them), with a phase margin of at least 10
-// degrees where the program finds one of more than 15. The current-mode
-// loops' simulated margin lies 10 to 15 degrees under the program's
-// (README, the model's limits), so the margin is not held closer.
+// gain is interpolated between them), and its phase margin is held both
+// ways: the voltage-mode loops (buck, buck-boost) within 6 degrees of the
+// program's; the peak-current-mode loops (boost, flyback), whose formula
+// leaves out the current loop's sampling and is known to run 8 to 16
+// degrees above the circuit (seen: 9.8 to 14.2), within that band below it.
 TEST_P(SpiceDesign, TheLoopCrossesOverNearTheProgramsCrossover) {
   std::string why;
   if (!ngspice_usable(why)) GTEST_SKIP() << why;
@@ -164,10 +165,15 @@ TEST_P(SpiceDesign, TheLoopCrossesOverNearTheProgramsCrossover) {
   ASSERT_TRUE(s.loop.measured) << c.name << ": " << s.loop.error;
   ASSERT_GT(s.program_crossover_hz, 0);
   EXPECT_NEAR(s.loop.crossover_hz, s.program_crossover_hz, 0.20 * s.program_crossover_hz) << c.name;
-  if (s.program_phase_margin_deg > 15) {
-    EXPECT_GT(s.loop.phase_margin_deg, 10) << c.name;
+  const double below = s.program_phase_margin_deg - s.loop.phase_margin_deg;
+  const bool current_mode =
+      c.topology == av::Topology::Boost || c.topology == av::Topology::Flyback;
+  if (current_mode) {
+    EXPECT_GE(below, 8) << c.name;
+    EXPECT_LE(below, 16) << c.name;
+  } else {
+    EXPECT_NEAR(below, 0, 6) << c.name;
   }
-  EXPECT_LT(s.loop.phase_margin_deg, s.program_phase_margin_deg + 10) << c.name;
 }
 
 // The design review's stresses by the ideal converter's waveforms against
