@@ -4,11 +4,16 @@
 
 #include <dlfcn.h>
 #include <ngspice/sharedspice.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -220,6 +225,123 @@ Run run_netlist(Library& lib, const std::string& text, double tstop, const Probe
     }
   }
   r.ok = true;
+  return r;
+}
+
+// --- several runs at once ---
+// The library keeps one circuit at a time in globals of its own, so runs
+// at once go to child processes: each forked with the library loaded,
+// runs its netlist and sends its run back through a pipe.
+
+struct Job {
+  std::string text;
+  double tstop = 0;
+};
+
+void put_vector(std::string& b, const std::vector<double>& v) {
+  const std::uint64_t n = v.size();
+  b.append(reinterpret_cast<const char*>(&n), sizeof n);
+  if (n) b.append(reinterpret_cast<const char*>(v.data()), n * sizeof(double));
+}
+
+bool get_vector(const std::string& b, std::size_t& at, std::vector<double>& v) {
+  std::uint64_t n = 0;
+  if (at + sizeof n > b.size()) return false;
+  std::memcpy(&n, b.data() + at, sizeof n);
+  at += sizeof n;
+  if (n > (b.size() - at) / sizeof(double)) return false;
+  v.resize(n);
+  if (n) std::memcpy(v.data(), b.data() + at, n * sizeof(double));
+  at += n * sizeof(double);
+  return true;
+}
+
+std::string run_bytes(const Run& r) {
+  std::string b;
+  b += r.ok ? '1' : '0';
+  const std::uint64_t e = r.error.size();
+  b.append(reinterpret_cast<const char*>(&e), sizeof e);
+  b += r.error;
+  for (const std::vector<double>* v :
+       {&r.time, &r.out, &r.sw, &r.isw, &r.il, &r.fb, &r.fbx, &r.gnd, &r.iin})
+    put_vector(b, *v);
+  const std::uint64_t outs = r.outs.size();
+  b.append(reinterpret_cast<const char*>(&outs), sizeof outs);
+  for (const std::vector<double>& v : r.outs) put_vector(b, v);
+  return b;
+}
+
+bool run_from_bytes(const std::string& b, Run& r) {
+  if (b.size() < 1 + sizeof(std::uint64_t)) return false;
+  r.ok = b[0] == '1';
+  std::uint64_t e = 0;
+  std::memcpy(&e, b.data() + 1, sizeof e);
+  std::size_t at = 1 + sizeof e;
+  if (e > b.size() - at) return false;
+  r.error = b.substr(at, e);
+  at += e;
+  for (std::vector<double>* v :
+       {&r.time, &r.out, &r.sw, &r.isw, &r.il, &r.fb, &r.fbx, &r.gnd, &r.iin})
+    if (!get_vector(b, at, *v)) return false;
+  std::uint64_t outs = 0;
+  if (at + sizeof outs > b.size()) return false;
+  std::memcpy(&outs, b.data() + at, sizeof outs);
+  at += sizeof outs;
+  if (outs > 16) return false;
+  r.outs.resize(outs);
+  for (std::vector<double>& v : r.outs)
+    if (!get_vector(b, at, v)) return false;
+  return at == b.size();
+}
+
+struct Child {
+  pid_t pid = -1;
+  int fd = -1;
+};
+
+// Starts `job` in a child process; pid -1 when it could not be started.
+Child start_run(Library& lib, const Job& job, const Probes& p) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return {};
+  }
+  if (pid == 0) {
+    close(fds[0]);
+    const std::string b = run_bytes(run_netlist(lib, job.text, job.tstop, p));
+    std::size_t done = 0;
+    while (done < b.size()) {
+      const ssize_t n = write(fds[1], b.data() + done, b.size() - done);
+      if (n <= 0) _exit(1);
+      done += static_cast<std::size_t>(n);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  return {pid, fds[0]};
+}
+
+Run finish_run(Child c) {
+  std::string b;
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = read(c.fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    b.append(chunk, static_cast<std::size_t>(n));
+  }
+  close(c.fd);
+  int status = 0;
+  while (waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  Run r;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !run_from_bytes(b, r)) {
+    r = Run{};
+    r.error = "the simulation's process ended without its result";
+  }
   return r;
 }
 
@@ -449,40 +571,50 @@ Simulation simulate(const CircuitModel& m, const power_supply& design, bool with
   const Probes p = probes(m);
   std::vector<double> vins{m.vinmin};
   if (m.vinmax != m.vinmin) vins.push_back(m.vinmax);
-  for (double vin : vins) {
-    const NetlistOptions opt = transient_options(m, vin);
-    const Run r = run_netlist(lib, netlist(m, opt), opt.tstop, p);
-    TransientResult t;
-    if (r.ok) {
-      t = measure(r, m, vin, opt.tstop);
-    } else {
-      t.vin = vin;
-      t.error = r.error;
-    }
-    t.program = program_figures(design, m, vin);
-    t.program_efficiency = circuit_efficiency(design, m, vin, 1);
-    s.transients.push_back(std::move(t));
-  }
   // The same circuit at light load: each load resistor kLightLoad of Ilmax.
   CircuitModel light = m;
   for (OutputModel& o : light.outputs) o.ilmax *= kLightLoad;
-  for (double vin : vins) {
-    // The loop crosses over lower at light load: it settles more slowly.
-    NetlistOptions opt = transient_options(light, vin);
-    opt.tstop *= kLightSettling;
-    const Run r = run_netlist(lib, netlist(light, opt), opt.tstop, p);
+  // Every transient at once, each in a process of its own (the loop's
+  // runs meanwhile here); one that cannot be started runs here after.
+  struct Pending {
+    const CircuitModel* model;
+    double vin;
+    bool light;
+    NetlistOptions opt;
+    Child child;
+  };
+  std::vector<Pending> pending;
+  for (const bool at_light : {false, true})
+    for (double vin : vins) {
+      const CircuitModel& model = at_light ? light : m;
+      NetlistOptions opt = transient_options(model, vin);
+      // The loop crosses over lower at light load: it settles more slowly.
+      if (at_light) opt.tstop *= kLightSettling;
+      pending.push_back({&model, vin, at_light, opt, {}});
+    }
+  for (Pending& job : pending)
+    job.child = start_run(lib, {netlist(*job.model, job.opt), job.opt.tstop}, p);
+  if (with_loop) s.loop = measure_loop(lib, m);
+  for (Pending& job : pending) {
+    const Run r = job.child.pid > 0
+                      ? finish_run(job.child)
+                      : run_netlist(lib, netlist(*job.model, job.opt), job.opt.tstop, p);
     TransientResult t;
     if (r.ok) {
-      t = measure(r, light, vin, opt.tstop);
+      t = measure(r, *job.model, job.vin, job.opt.tstop);
     } else {
-      t.vin = vin;
+      t.vin = job.vin;
       t.error = r.error;
     }
-    t.load = kLightLoad;
-    t.program_efficiency = circuit_efficiency(design, light, vin, 1);
-    s.light.push_back(std::move(t));
+    t.program_efficiency = circuit_efficiency(design, *job.model, job.vin, 1);
+    if (job.light) {
+      t.load = kLightLoad;
+      s.light.push_back(std::move(t));
+    } else {
+      t.program = program_figures(design, m, job.vin);
+      s.transients.push_back(std::move(t));
+    }
   }
-  if (with_loop) s.loop = measure_loop(lib, m);
   return s;
 }
 
