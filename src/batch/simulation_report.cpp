@@ -7,6 +7,7 @@ namespace av::batch {
 std::string simulation_text(const spice::Simulation& s) {
   std::string t = "\nSimulation\n----------\n";
   for (const std::string& l : spice::simulation_lines(s)) t += l + "\n";
+  for (const std::string& l : spice::load_step_lines(s)) t += l + "\n";
   return t;
 }
 
@@ -62,6 +63,26 @@ nlohmann::json simulation_json(const spice::Simulation& s) {
       r["efficiency"] = figure(t.efficiency, t.program_efficiency);
     }
     j["light_load"].push_back(r);
+  }
+  j["load_steps"] = nlohmann::json::array();
+  for (const spice::LoadStepResult& l : s.load_steps) {
+    nlohmann::json r;
+    r["vin"] = l.vin;
+    r["from"] = l.from;
+    r["to"] = l.to;
+    r["ok"] = l.ok;
+    if (!l.ok) {
+      r["error"] = l.error;
+    } else {
+      r["vout_v"] = l.vout;
+      r["dip_v"] = l.dip_v;
+      r["rise_v"] = l.rise_v;
+      r["ring_back_v"] = l.ring_back_v;
+      r["settle_up_s"] = l.settle_up_s;
+      r["settle_down_s"] = l.settle_down_s;
+      r["peak_current_a"] = l.ipeak_a;
+    }
+    j["load_steps"].push_back(r);
   }
   if (s.available) {
     nlohmann::json l;

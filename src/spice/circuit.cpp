@@ -156,6 +156,20 @@ std::string netlist(const CircuitModel& m, const NetlistOptions& opt) {
     const std::string k_s = std::to_string(i + 1);
     netlist_part_comment(t, m, o.cout_name, "output capacitor with its ESR");
     capacitor(t, o.cout_name, "out" + k_s, "0", o.cout, o.esr, o.vout);
+    if (i == 0 && opt.load_step) {
+      // The regulated output's load steps: a resistor for the lower load
+      // and a current source for the difference, drawing from the output.
+      const LoadStep& step = *opt.load_step;
+      const double extra = (step.to - step.from) * o.ilmax;
+      line(t, "* the load at " + num(100 * step.from) + " % of Ilmax, stepped to " +
+                  num(100 * step.to) + " %");
+      line(t,
+           "R_LOAD" + k_s + " out" + k_s + " 0 " + num(std::fabs(o.vout) / (step.from * o.ilmax)));
+      line(t, std::string("I_STEP ") + (o.vout > 0 ? "out1 0" : "0 out1") + " PWL(0 0 " +
+                  num(step.at) + " 0 " + num(step.at + step.rise) + " " + num(extra) + " " +
+                  num(step.back) + " " + num(extra) + " " + num(step.back + step.rise) + " 0)");
+      continue;
+    }
     line(t, "* the load at Ilmax");
     line(t, "R_LOAD" + k_s + " out" + k_s + " 0 " + num(std::fabs(o.vout) / o.ilmax));
   }

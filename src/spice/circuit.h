@@ -2,6 +2,7 @@
 // The SPICE netlist of a finished design's circuit (converters/circuit_model.h).
 // The netlist is plain SPICE text (ngspice reads it); nothing here runs a
 // simulator.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,11 +40,19 @@ struct Probes {
 };
 Probes probes(const CircuitModel& model);
 
+// A step of the regulated output's load: its resistor at `from` of Ilmax
+// and a current source that adds (to - from) of Ilmax from `at` (s) over
+// `rise` (s) and takes it off again from `back` (s).
+struct LoadStep {
+  double from = 0.5, to = 1, at = 0, back = 0, rise = 1e-6;
+};
+
 struct NetlistOptions {
-  double vin = 0;       // the input voltage
-  double tstop = 0;     // s, the transient's length
-  double tmax = 0;      // s, the largest time step
-  Injection injection;  // sines in the feedback path (loop measurement)
+  double vin = 0;                     // the input voltage
+  double tstop = 0;                   // s, the transient's length
+  double tmax = 0;                    // s, the largest time step
+  Injection injection;                // sines in the feedback path (loop measurement)
+  std::optional<LoadStep> load_step;  // none: the load at Ilmax throughout
 };
 
 // The simulated time that brings the design to steady state from its

@@ -242,6 +242,40 @@ TEST_P(SpiceDesign, EfficiencyAgreesWithTheLossModelOfTheCircuit) {
   }
 }
 
+// The regulated output's load stepped from half of Ilmax to all of it and
+// back at each input: the output dips and rises by less than a tenth of
+// its voltage, sits within 2 % of its nominal value as the steady runs do
+// and moves by less than 0.5 % between the two loads, settles within
+// 1 % well inside the time each step is watched, and the inductor reaches
+// at least the full-load peak current the steady transient shows.
+TEST_P(SpiceDesign, LoadStepsRecoverWithinTheirWatch) {
+  std::string why;
+  if (!ngspice_usable(why)) GTEST_SKIP() << why;
+  const Case& c = GetParam();
+  batch::DesignRun run = design(c);
+  ASSERT_EQ(run.outcome, batch::DesignRun::Outcome::Designed);
+  CircuitModel m;
+  ASSERT_TRUE(design_circuit(*run.converter(), m, why)) << why;
+  const spice::Simulation s = spice::simulate(m, *run.converter(), false);
+  ASSERT_TRUE(s.available) << s.error;
+  ASSERT_EQ(s.load_steps.size(), s.transients.size());
+  for (std::size_t i = 0; i < s.load_steps.size(); ++i) {
+    const spice::LoadStepResult& l = s.load_steps[i];
+    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(l.vin) + " V");
+    ASSERT_TRUE(l.ok) << l.error;
+    const double vout = std::fabs(m.outputs.front().vout);
+    EXPECT_GT(l.dip_v, 0);
+    EXPECT_LT(l.dip_v, 0.1 * vout);
+    EXPECT_GT(l.rise_v, 0);
+    EXPECT_LT(l.rise_v, 0.1 * vout);
+    EXPECT_NEAR(l.vout, vout, 0.02 * vout);
+    EXPECT_NEAR(l.vout_loaded, l.vout, 0.005 * vout);
+    EXPECT_LT(l.settle_up_s, 0.8 * l.watch_s);
+    EXPECT_LT(l.settle_down_s, 0.8 * l.watch_s);
+    EXPECT_GE(l.ipeak_a, 0.98 * s.transients[i].ipeak);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Topologies, SpiceDesign, ::testing::ValuesIn(kCases),
                          [](const auto& test) { return std::string(test.param.name); });
 

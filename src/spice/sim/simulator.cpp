@@ -550,6 +550,73 @@ double percent_difference(double simulated, double program) {
   return program != 0 ? 100 * (simulated - program) / std::fabs(program) : 0;
 }
 
+namespace {
+
+LoadStepResult measure_load_step(const Run& r, const CircuitModel& m, double vin,
+                                 const LoadStep& step, double tstop) {
+  LoadStepResult res;
+  res.vin = vin;
+  res.from = step.from;
+  res.to = step.to;
+  // The output averaged over one switching period at each sample.
+  const std::size_t n = r.time.size();
+  std::vector<double> area(n, 0);
+  for (std::size_t i = 1; i < n; ++i)
+    area[i] = area[i - 1] + (r.out[i] + r.out[i - 1]) / 2 * (r.time[i] - r.time[i - 1]);
+  auto integral = [&](double t) {
+    const auto it = std::upper_bound(r.time.begin(), r.time.end(), t);
+    if (it == r.time.begin()) return 0.0;
+    const auto i = static_cast<std::size_t>(it - r.time.begin() - 1);
+    return area[i] + r.out[i] * (t - r.time[i]);
+  };
+  const double sign = m.outputs.front().vout < 0 ? -1 : 1;
+  auto averaged = [&](double t) { return sign * (integral(t) - integral(t - kPeriod)) / kPeriod; };
+  const double dt = kPeriod / 10;
+  res.vout = averaged(step.at);
+  const double up_level = averaged(step.back);
+  res.vout_loaded = up_level;
+  res.watch_s = step.back - step.at;
+  const double down_level = averaged(tstop);
+  const double band = 0.01 * std::fabs(m.outputs.front().vout);
+  double lowest = res.vout, highest = res.vout, t_low = step.at;
+  double last_out_up = step.at, last_out_down = step.back;
+  for (double t = step.at; t <= step.back; t += dt) {
+    const double v = averaged(t);
+    if (v < lowest) {
+      lowest = v;
+      t_low = t;
+    }
+    if (std::fabs(v - up_level) > band) last_out_up = t;
+  }
+  double ring = up_level;
+  for (double t = t_low; t <= step.back; t += dt) ring = std::max(ring, averaged(t));
+  for (double t = step.back; t <= tstop; t += dt) {
+    const double v = averaged(t);
+    highest = std::max(highest, v);
+    if (std::fabs(v - down_level) > band) last_out_down = t;
+  }
+  res.dip_v = res.vout - lowest;
+  res.rise_v = highest - up_level;
+  res.ring_back_v = ring - up_level;
+  res.settle_up_s = last_out_up - step.at;
+  res.settle_down_s = last_out_down - step.back;
+  for (std::size_t i = 0; i < n; ++i)
+    if (r.time[i] >= step.at && r.time[i] <= step.back)
+      res.ipeak_a = std::max(res.ipeak_a, r.il[i]);
+  const double w0 = step.at - 5 * kPeriod;
+  for (std::size_t i = 0; i < n; i += 4) {
+    if (r.time[i] < w0) continue;
+    res.waves.time.push_back(r.time[i] - w0);
+    res.waves.v_sw.push_back(r.sw[i]);
+    res.waves.i_l.push_back(r.il[i]);
+    res.waves.v_out.push_back(r.out[i]);
+  }
+  res.ok = true;
+  return res;
+}
+
+}  // namespace
+
 // How many times longer the light-load runs go on than the full-load ones.
 constexpr double kLightSettling = 4;
 
@@ -576,21 +643,34 @@ Simulation simulate(const CircuitModel& m, const power_supply& design, bool with
   for (OutputModel& o : light.outputs) o.ilmax *= kLightLoad;
   // Every transient at once, each in a process of its own (the loop's
   // runs meanwhile here); one that cannot be started runs here after.
+  enum class Kind { Full, Light, LoadStep };
   struct Pending {
     const CircuitModel* model;
     double vin;
-    bool light;
+    Kind kind;
     NetlistOptions opt;
     Child child;
   };
   std::vector<Pending> pending;
-  for (const bool at_light : {false, true})
+  for (const Kind kind : {Kind::Full, Kind::Light, Kind::LoadStep})
     for (double vin : vins) {
-      const CircuitModel& model = at_light ? light : m;
+      const CircuitModel& model = kind == Kind::Light ? light : m;
       NetlistOptions opt = transient_options(model, vin);
       // The loop crosses over lower at light load: it settles more slowly.
-      if (at_light) opt.tstop *= kLightSettling;
-      pending.push_back({&model, vin, at_light, opt, {}});
+      if (kind == Kind::Light) opt.tstop *= kLightSettling;
+      if (kind == Kind::LoadStep) {
+        // From the steady state, each step watched for ten periods of the
+        // loop's crossover (1 to 6 ms).
+        const double watch =
+            std::clamp(m.crossover_hz > 0 ? 10 / m.crossover_hz : 2e-3, 1e-3, 6e-3);
+        LoadStep step;
+        step.at = opt.tstop;
+        step.back = step.at + watch;
+        opt.tstop = step.back + watch;
+        opt.tmax = kPeriod / 100;
+        opt.load_step = step;
+      }
+      pending.push_back({&model, vin, kind, opt, {}});
     }
   for (Pending& job : pending)
     job.child = start_run(lib, {netlist(*job.model, job.opt), job.opt.tstop}, p);
@@ -599,6 +679,17 @@ Simulation simulate(const CircuitModel& m, const power_supply& design, bool with
     const Run r = job.child.pid > 0
                       ? finish_run(job.child)
                       : run_netlist(lib, netlist(*job.model, job.opt), job.opt.tstop, p);
+    if (job.kind == Kind::LoadStep) {
+      LoadStepResult l;
+      if (r.ok) {
+        l = measure_load_step(r, m, job.vin, *job.opt.load_step, job.opt.tstop);
+      } else {
+        l.vin = job.vin;
+        l.error = r.error;
+      }
+      s.load_steps.push_back(std::move(l));
+      continue;
+    }
     TransientResult t;
     if (r.ok) {
       t = measure(r, *job.model, job.vin, job.opt.tstop);
@@ -607,7 +698,7 @@ Simulation simulate(const CircuitModel& m, const power_supply& design, bool with
       t.error = r.error;
     }
     t.program_efficiency = circuit_efficiency(design, *job.model, job.vin, 1);
-    if (job.light) {
+    if (job.kind == Kind::Light) {
       t.load = kLightLoad;
       s.light.push_back(std::move(t));
     } else {
@@ -639,6 +730,29 @@ SimulatedReview simulated_review(const Simulation& s) {
     r.loop_vin = s.loop.vin;
   }
   return r;
+}
+
+std::vector<std::string> load_step_lines(const Simulation& s) {
+  std::vector<std::string> out;
+  char b[160];
+  for (const LoadStepResult& l : s.load_steps) {
+    std::snprintf(b, sizeof b, "Load %.0f %% -> %.0f %% -> %.0f %% at Vin = %.2f V:", 100 * l.from,
+                  100 * l.to, 100 * l.from, l.vin);
+    out.push_back(b);
+    if (!l.ok) {
+      out.push_back("  FAILED: " + l.error.substr(0, 54));
+      continue;
+    }
+    std::snprintf(b, sizeof b, "  up:   dip %.4g mV (%.2f %%), ring-back %.4g mV, settles %.3g ms",
+                  1e3 * l.dip_v, 100 * l.dip_v / l.vout, 1e3 * l.ring_back_v, 1e3 * l.settle_up_s);
+    out.push_back(b);
+    std::snprintf(b, sizeof b, "  down: rise %.4g mV (%.2f %%), settles %.3g ms", 1e3 * l.rise_v,
+                  100 * l.rise_v / l.vout, 1e3 * l.settle_down_s);
+    out.push_back(b);
+    std::snprintf(b, sizeof b, "  peak inductor current %.3g A", l.ipeak_a);
+    out.push_back(b);
+  }
+  return out;
 }
 
 std::vector<std::string> simulation_lines(const Simulation& s) {

@@ -49,6 +49,25 @@ struct LoopResult {
   std::vector<Point> points;  // the loop gain at each injected tone
 };
 
+// The regulated output's response to its load stepped from half of Ilmax
+// to all of it and back (1 us edges), each step observed until it settles,
+// from the output averaged over a switching period (its ripple left out).
+struct LoadStepResult {
+  bool ok = false;
+  std::string error;
+  double vin = 0;
+  double from = 0.5, to = 1;  // the loads, fractions of Ilmax
+  double vout = 0;            // V, the output before the step (its magnitude)
+  double vout_loaded = 0;     // V, its level at the higher load, before the load falls back
+  double watch_s = 0;         // s, how long each step is watched
+  double dip_v = 0;           // V, how far the output falls when the load rises
+  double rise_v = 0;          // V, how far it rises when the load falls back
+  double ring_back_v = 0;     // V, how far it overshoots its new level recovering from the dip
+  double settle_up_s = 0, settle_down_s = 0;  // s, until it stays within 1 % of its new level
+  double ipeak_a = 0;  // A, the inductor's (the primary's) largest current after the step
+  Waveforms waves;     // from before the step to the end
+};
+
 // The light load of the efficiency's runs, a fraction of Ilmax.
 constexpr double kLightLoad = 0.2;
 
@@ -59,6 +78,7 @@ struct Simulation {
   // The same at light load (kLightLoad of each output's Ilmax), for the
   // efficiency there.
   std::vector<TransientResult> light;
+  std::vector<LoadStepResult> load_steps;  // at Vinmin, then Vinmax
   LoopResult loop;
   double program_crossover_hz = 0, program_phase_margin_deg = 0;
   std::string title;             // "Buck converter, VR6610T-ADJ"
@@ -83,6 +103,10 @@ Simulation simulate_design(const power_supply& design, const std::string& librar
 // The text box after the stability result, one line each, at most 64
 // characters wide.
 std::vector<std::string> simulation_lines(const Simulation& s);
+
+// The load steps' figures, one block per input voltage, at most 64
+// characters wide.
+std::vector<std::string> load_step_lines(const Simulation& s);
 
 // What the simulation measured that the design review sets beside its own
 // figures: the switch's peak voltage at each input and the loop's margin.
