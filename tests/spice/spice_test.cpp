@@ -77,6 +77,25 @@ bool ngspice_usable(std::string& why) {
 #endif
 }
 
+// A case designed, its circuit and its transients simulated (no loop).
+struct Simulated {
+  batch::DesignRun run;
+  CircuitModel model;
+  spice::Simulation simulation;
+};
+
+testing::AssertionResult simulated(const Case& c, Simulated& out) {
+  out.run = design(c);
+  if (out.run.outcome != batch::DesignRun::Outcome::Designed)
+    return testing::AssertionFailure() << c.name << " was not designed";
+  std::string why;
+  if (!design_circuit(*out.run.converter(), out.model, why))
+    return testing::AssertionFailure() << why;
+  out.simulation = spice::simulate(out.model, *out.run.converter(), false);
+  if (!out.simulation.available) return testing::AssertionFailure() << out.simulation.error;
+  return testing::AssertionSuccess();
+}
+
 class SpiceDesign : public ::testing::TestWithParam<Case> {};
 
 // Every part of the part list is in the netlist: its comment line names
@@ -189,12 +208,11 @@ TEST_P(SpiceDesign, ReviewStressesAgreeWithTheCircuit) {
   std::string why;
   if (!ngspice_usable(why)) GTEST_SKIP() << why;
   const Case& c = GetParam();
-  batch::DesignRun run = design(c);
-  ASSERT_EQ(run.outcome, batch::DesignRun::Outcome::Designed);
-  CircuitModel m;
-  ASSERT_TRUE(design_circuit(*run.converter(), m, why)) << why;
-  const spice::Simulation s = spice::simulate(m, *run.converter(), false);
-  ASSERT_TRUE(s.available) << s.error;
+  Simulated sim;
+  ASSERT_TRUE(simulated(c, sim));
+  const batch::DesignRun& run = sim.run;
+  const CircuitModel& m = sim.model;
+  const spice::Simulation& s = sim.simulation;
   const TopologyEntry& entry = topology_entry(c.topology);
   const SwitchRatings ratings = entry.switch_ratings(*run.converter());
   for (const spice::TransientResult& t : s.transients) {
@@ -223,12 +241,9 @@ TEST_P(SpiceDesign, EfficiencyAgreesWithTheLossModelOfTheCircuit) {
   std::string why;
   if (!ngspice_usable(why)) GTEST_SKIP() << why;
   const Case& c = GetParam();
-  batch::DesignRun run = design(c);
-  ASSERT_EQ(run.outcome, batch::DesignRun::Outcome::Designed);
-  CircuitModel m;
-  ASSERT_TRUE(design_circuit(*run.converter(), m, why)) << why;
-  const spice::Simulation s = spice::simulate(m, *run.converter(), false);
-  ASSERT_TRUE(s.available) << s.error;
+  Simulated sim;
+  ASSERT_TRUE(simulated(c, sim));
+  const spice::Simulation& s = sim.simulation;
   ASSERT_EQ(s.light.size(), s.transients.size());
   for (const auto* runs : {&s.transients, &s.light}) {
     for (const spice::TransientResult& t : *runs) {
@@ -252,12 +267,10 @@ TEST_P(SpiceDesign, LoadStepsRecoverWithinTheirWatch) {
   std::string why;
   if (!ngspice_usable(why)) GTEST_SKIP() << why;
   const Case& c = GetParam();
-  batch::DesignRun run = design(c);
-  ASSERT_EQ(run.outcome, batch::DesignRun::Outcome::Designed);
-  CircuitModel m;
-  ASSERT_TRUE(design_circuit(*run.converter(), m, why)) << why;
-  const spice::Simulation s = spice::simulate(m, *run.converter(), false);
-  ASSERT_TRUE(s.available) << s.error;
+  Simulated sim;
+  ASSERT_TRUE(simulated(c, sim));
+  const CircuitModel& m = sim.model;
+  const spice::Simulation& s = sim.simulation;
   ASSERT_EQ(s.load_steps.size(), s.transients.size());
   for (std::size_t i = 0; i < s.load_steps.size(); ++i) {
     const spice::LoadStepResult& l = s.load_steps[i];

@@ -360,6 +360,20 @@ double mean(const std::vector<double>& t, const std::vector<double>& y, double t
   return t1 > t0 ? area / (t1 - t0) : 0;
 }
 
+// The waveforms of `r` from `from` (s) on, every `stride`th sample, their
+// time from `from`.
+Waveforms waves_from(const Run& r, double from, std::size_t stride) {
+  Waveforms w;
+  for (std::size_t i = 0; i < r.time.size(); i += stride) {
+    if (r.time[i] < from) continue;
+    w.time.push_back(r.time[i] - from);
+    w.v_sw.push_back(r.sw[i]);
+    w.i_l.push_back(r.il[i]);
+    w.v_out.push_back(r.out[i]);
+  }
+  return w;
+}
+
 TransientResult measure(const Run& r, const CircuitModel& m, double vin, double tstop) {
   TransientResult res;
   res.vin = vin;
@@ -444,14 +458,7 @@ TransientResult measure(const Run& r, const CircuitModel& m, double vin, double 
     res.output_w += 0.5 * o.cout * (v1 * v1 - v0 * v0) / (t1 - t0 - kPeriod);
   }
   res.efficiency = res.input_w > 0 ? res.output_w / res.input_w : 0;
-  const double w0 = tstop - kWavePeriods * kPeriod;
-  for (std::size_t i = 0; i < r.time.size(); ++i) {
-    if (r.time[i] < w0) continue;
-    res.waves.time.push_back(r.time[i] - w0);
-    res.waves.v_sw.push_back(r.sw[i]);
-    res.waves.i_l.push_back(r.il[i]);
-    res.waves.v_out.push_back(r.out[i]);
-  }
+  res.waves = waves_from(r, tstop - kWavePeriods * kPeriod, 1);
   res.ok = true;
   return res;
 }
@@ -603,14 +610,7 @@ LoadStepResult measure_load_step(const Run& r, const CircuitModel& m, double vin
   for (std::size_t i = 0; i < n; ++i)
     if (r.time[i] >= step.at && r.time[i] <= step.back)
       res.ipeak_a = std::max(res.ipeak_a, r.il[i]);
-  const double w0 = step.at - 5 * kPeriod;
-  for (std::size_t i = 0; i < n; i += 4) {
-    if (r.time[i] < w0) continue;
-    res.waves.time.push_back(r.time[i] - w0);
-    res.waves.v_sw.push_back(r.sw[i]);
-    res.waves.i_l.push_back(r.il[i]);
-    res.waves.v_out.push_back(r.out[i]);
-  }
+  res.waves = waves_from(r, step.at - 5 * kPeriod, 4);
   res.ok = true;
   return res;
 }
