@@ -84,6 +84,24 @@ nlohmann::json simulation_json(const spice::Simulation& s) {
     }
     j["load_steps"].push_back(r);
   }
+  j["line_step"] = nullptr;
+  if (s.line_step) {
+    const spice::LineStepResult& l = *s.line_step;
+    nlohmann::json r;
+    r["vin_low"] = l.vin_low;
+    r["vin_high"] = l.vin_high;
+    r["ok"] = l.ok;
+    if (!l.ok) {
+      r["error"] = l.error;
+    } else {
+      r["vout_v"] = l.vout;
+      r["up_v"] = l.up_v;
+      r["down_v"] = l.down_v;
+      r["settle_up_s"] = l.settle_up_s;
+      r["settle_down_s"] = l.settle_down_s;
+    }
+    j["line_step"] = r;
+  }
   if (s.available) {
     nlohmann::json l;
     l["vin"] = s.loop.vin;

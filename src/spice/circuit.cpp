@@ -138,7 +138,15 @@ std::string netlist(const CircuitModel& m, const NetlistOptions& opt) {
   line(t, "");
 
   // --- input ---
-  line(t, "V_IN vin 0 DC {vin}");
+  if (opt.line_step) {
+    const LineStep& step = *opt.line_step;
+    line(t, "* the input stepped to " + num(step.to) + " V and back");
+    line(t, "V_IN vin 0 PWL(0 {vin} " + num(step.at) + " {vin} " + num(step.at + step.rise) + " " +
+                num(step.to) + " " + num(step.back) + " " + num(step.to) + " " +
+                num(step.back + step.rise) + " {vin})");
+  } else {
+    line(t, "V_IN vin 0 DC {vin}");
+  }
   netlist_part_comment(t, m, "Cin", "input capacitor");
   capacitor(t, "Cin", "vin", "0", m.cin, m.cin_esr, vin);
   if (m.cin2 > 0) {

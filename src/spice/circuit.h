@@ -47,12 +47,19 @@ struct LoadStep {
   double from = 0.5, to = 1, at = 0, back = 0, rise = 1e-6;
 };
 
+// A step of the input from the netlist's Vin to `to` (V) from `at` (s)
+// over `rise` (s), and back from `back`.
+struct LineStep {
+  double to = 0, at = 0, back = 0, rise = 10e-6;
+};
+
 struct NetlistOptions {
   double vin = 0;                     // the input voltage
   double tstop = 0;                   // s, the transient's length
   double tmax = 0;                    // s, the largest time step
   Injection injection;                // sines in the feedback path (loop measurement)
   std::optional<LoadStep> load_step;  // none: the load at Ilmax throughout
+  std::optional<LineStep> line_step;  // none: the input at Vin throughout
 };
 
 // The simulated time that brings the design to steady state from its

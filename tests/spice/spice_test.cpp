@@ -289,6 +289,27 @@ TEST_P(SpiceDesign, LoadStepsRecoverWithinTheirWatch) {
   }
 }
 
+// The input stepped from Vinmin to Vinmax and back at full load: the
+// output moves by less than a tenth of its voltage each way and settles
+// within 1 % well inside the time each edge is watched.
+TEST_P(SpiceDesign, LineStepRecoversWithinItsWatch) {
+  std::string why;
+  if (!ngspice_usable(why)) GTEST_SKIP() << why;
+  const Case& c = GetParam();
+  Simulated sim;
+  ASSERT_TRUE(simulated(c, sim));
+  ASSERT_TRUE(sim.simulation.line_step);
+  const spice::LineStepResult& l = *sim.simulation.line_step;
+  ASSERT_TRUE(l.ok) << l.error;
+  const double vout = std::fabs(sim.model.outputs.front().vout);
+  EXPECT_DOUBLE_EQ(l.vin_low, sim.model.vinmin);
+  EXPECT_DOUBLE_EQ(l.vin_high, sim.model.vinmax);
+  EXPECT_LT(std::fabs(l.up_v), 0.1 * vout) << c.name;
+  EXPECT_LT(std::fabs(l.down_v), 0.1 * vout) << c.name;
+  EXPECT_LT(l.settle_up_s, 0.8 * l.watch_s) << c.name;
+  EXPECT_LT(l.settle_down_s, 0.8 * l.watch_s) << c.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Topologies, SpiceDesign, ::testing::ValuesIn(kCases),
                          [](const auto& test) { return std::string(test.param.name); });
 

@@ -559,25 +559,59 @@ double percent_difference(double simulated, double program) {
 
 namespace {
 
+// The regulated output (its magnitude) averaged over the switching period
+// that ends at each time: its ripple left out.
+class PeriodAverage {
+ public:
+  PeriodAverage(const Run& r, bool negative)
+      : r_(r), area_(r.time.size(), 0), sign_(negative ? -1 : 1) {
+    for (std::size_t i = 1; i < r.time.size(); ++i)
+      area_[i] = area_[i - 1] + (r.out[i] + r.out[i - 1]) / 2 * (r.time[i] - r.time[i - 1]);
+  }
+  double operator()(double t) const {
+    return sign_ * (integral(t) - integral(t - kPeriod)) / kPeriod;
+  }
+
+ private:
+  double integral(double t) const {
+    const auto it = std::upper_bound(r_.time.begin(), r_.time.end(), t);
+    if (it == r_.time.begin()) return 0.0;
+    const auto i = static_cast<std::size_t>(it - r_.time.begin() - 1);
+    return area_[i] + r_.out[i] * (t - r_.time[i]);
+  }
+  const Run& r_;
+  std::vector<double> area_;
+  double sign_;
+};
+
+// Over [from, to]: the largest departure of the averaged output from
+// `before` (signed), and the time from `from` until it stays within `band`
+// of its level at `to`.
+struct Departure {
+  double largest = 0, settle_s = 0;
+};
+Departure departure(const PeriodAverage& averaged, double from, double to, double before,
+                    double band) {
+  Departure d;
+  const double level = averaged(to);
+  double last_out = from;
+  for (double t = from; t <= to; t += kPeriod / 10) {
+    const double v = averaged(t);
+    if (std::fabs(v - before) > std::fabs(d.largest)) d.largest = v - before;
+    if (std::fabs(v - level) > band) last_out = t;
+  }
+  d.settle_s = last_out - from;
+  return d;
+}
+
 LoadStepResult measure_load_step(const Run& r, const CircuitModel& m, double vin,
                                  const LoadStep& step, double tstop) {
   LoadStepResult res;
   res.vin = vin;
   res.from = step.from;
   res.to = step.to;
-  // The output averaged over one switching period at each sample.
   const std::size_t n = r.time.size();
-  std::vector<double> area(n, 0);
-  for (std::size_t i = 1; i < n; ++i)
-    area[i] = area[i - 1] + (r.out[i] + r.out[i - 1]) / 2 * (r.time[i] - r.time[i - 1]);
-  auto integral = [&](double t) {
-    const auto it = std::upper_bound(r.time.begin(), r.time.end(), t);
-    if (it == r.time.begin()) return 0.0;
-    const auto i = static_cast<std::size_t>(it - r.time.begin() - 1);
-    return area[i] + r.out[i] * (t - r.time[i]);
-  };
-  const double sign = m.outputs.front().vout < 0 ? -1 : 1;
-  auto averaged = [&](double t) { return sign * (integral(t) - integral(t - kPeriod)) / kPeriod; };
+  const PeriodAverage averaged(r, m.outputs.front().vout < 0);
   const double dt = kPeriod / 10;
   res.vout = averaged(step.at);
   const double up_level = averaged(step.back);
@@ -617,6 +651,29 @@ LoadStepResult measure_load_step(const Run& r, const CircuitModel& m, double vin
 
 }  // namespace
 
+namespace {
+
+LineStepResult measure_line_step(const Run& r, const CircuitModel& m, const LineStep& step,
+                                 double tstop) {
+  LineStepResult res;
+  res.vin_low = m.vinmin;
+  res.vin_high = m.vinmax;
+  const PeriodAverage averaged(r, m.outputs.front().vout < 0);
+  const double band = 0.01 * std::fabs(m.outputs.front().vout);
+  res.vout = averaged(step.at);
+  const Departure up = departure(averaged, step.at, step.back, res.vout, band);
+  const Departure down = departure(averaged, step.back, tstop, averaged(step.back), band);
+  res.up_v = up.largest;
+  res.down_v = down.largest;
+  res.settle_up_s = up.settle_s;
+  res.settle_down_s = down.settle_s;
+  res.watch_s = step.back - step.at;
+  res.ok = true;
+  return res;
+}
+
+}  // namespace
+
 // How many times longer the light-load runs go on than the full-load ones.
 constexpr double kLightSettling = 4;
 
@@ -643,7 +700,7 @@ Simulation simulate(const CircuitModel& m, const power_supply& design, bool with
   for (OutputModel& o : light.outputs) o.ilmax *= kLightLoad;
   // Every transient at once, each in a process of its own (the loop's
   // runs meanwhile here); one that cannot be started runs here after.
-  enum class Kind { Full, Light, LoadStep };
+  enum class Kind { Full, Light, LoadStep, LineStep };
   struct Pending {
     const CircuitModel* model;
     double vin;
@@ -672,6 +729,19 @@ Simulation simulate(const CircuitModel& m, const power_supply& design, bool with
       }
       pending.push_back({&model, vin, kind, opt, {}});
     }
+  if (m.vinmax != m.vinmin) {
+    // From the steady state at Vinmin to Vinmax and back, each edge
+    // watched as a load step is.
+    NetlistOptions opt = transient_options(m, m.vinmin);
+    LineStep step;
+    step.to = m.vinmax;
+    step.at = opt.tstop;
+    step.back = step.at + std::clamp(m.crossover_hz > 0 ? 10 / m.crossover_hz : 2e-3, 1e-3, 6e-3);
+    opt.tstop = step.back + (step.back - step.at);
+    opt.tmax = kPeriod / 100;
+    opt.line_step = step;
+    pending.push_back({&m, m.vinmin, Kind::LineStep, opt, {}});
+  }
   for (Pending& job : pending)
     job.child = start_run(lib, {netlist(*job.model, job.opt), job.opt.tstop}, p);
   if (with_loop) s.loop = measure_loop(lib, m);
@@ -679,6 +749,18 @@ Simulation simulate(const CircuitModel& m, const power_supply& design, bool with
     const Run r = job.child.pid > 0
                       ? finish_run(job.child)
                       : run_netlist(lib, netlist(*job.model, job.opt), job.opt.tstop, p);
+    if (job.kind == Kind::LineStep) {
+      LineStepResult l;
+      if (r.ok) {
+        l = measure_line_step(r, m, *job.opt.line_step, job.opt.tstop);
+      } else {
+        l.vin_low = m.vinmin;
+        l.vin_high = m.vinmax;
+        l.error = r.error;
+      }
+      s.line_step = l;
+      continue;
+    }
     if (job.kind == Kind::LoadStep) {
       LoadStepResult l;
       if (r.ok) {
@@ -751,6 +833,22 @@ std::vector<std::string> load_step_lines(const Simulation& s) {
     out.push_back(b);
     std::snprintf(b, sizeof b, "  peak inductor current %.3g A", l.ipeak_a);
     out.push_back(b);
+  }
+  if (s.line_step) {
+    const LineStepResult& l = *s.line_step;
+    std::snprintf(b, sizeof b, "Input %.2f V -> %.2f V -> %.2f V at full load:", l.vin_low,
+                  l.vin_high, l.vin_low);
+    out.push_back(b);
+    if (!l.ok) {
+      out.push_back("  FAILED: " + l.error.substr(0, 54));
+    } else {
+      std::snprintf(b, sizeof b, "  up:   output moves %+.4g mV, settles %.3g ms", 1e3 * l.up_v,
+                    1e3 * l.settle_up_s);
+      out.push_back(b);
+      std::snprintf(b, sizeof b, "  down: output moves %+.4g mV, settles %.3g ms", 1e3 * l.down_v,
+                    1e3 * l.settle_down_s);
+      out.push_back(b);
+    }
   }
   return out;
 }

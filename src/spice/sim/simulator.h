@@ -4,6 +4,7 @@
 // Vinmax with their measurements beside the program's figures, and the
 // loop measured by sines injected in the feedback path of the switching
 // circuit. Without the library every call says so and nothing else changes.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,21 @@ struct LoadStepResult {
   Waveforms waves;     // from before the step to the end
 };
 
+// The output's response to the input stepped from Vinmin to Vinmax and
+// back (10 us edges) at full load, from the output averaged over a
+// switching period.
+struct LineStepResult {
+  bool ok = false;
+  std::string error;
+  double vin_low = 0, vin_high = 0;
+  double vout = 0;  // V, before the step (its magnitude)
+  // V, the output's largest departure (signed) after the input rises, and
+  // after it falls back from its level at Vinmax.
+  double up_v = 0, down_v = 0;
+  double settle_up_s = 0, settle_down_s = 0;  // s, until it stays within 1 %
+  double watch_s = 0;
+};
+
 // The light load of the efficiency's runs, a fraction of Ilmax.
 constexpr double kLightLoad = 0.2;
 
@@ -78,7 +94,8 @@ struct Simulation {
   // The same at light load (kLightLoad of each output's Ilmax), for the
   // efficiency there.
   std::vector<TransientResult> light;
-  std::vector<LoadStepResult> load_steps;  // at Vinmin, then Vinmax
+  std::vector<LoadStepResult> load_steps;   // at Vinmin, then Vinmax
+  std::optional<LineStepResult> line_step;  // when Vinmin and Vinmax differ
   LoopResult loop;
   double program_crossover_hz = 0, program_phase_margin_deg = 0;
   std::string title;             // "Buck converter, VR6610T-ADJ"
