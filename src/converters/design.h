@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/part_data.h"
 #include "converters/loop.h"
 #include "converters/topology.h"
 
@@ -117,6 +118,18 @@ struct DesignedPart {
   // The named value property, or nullopt.
   std::optional<double> property(std::string_view which) const;
 };
+
+// The parts database's row of the first of the part's numbers it holds,
+// looked up by `find` (&PartData::diode, &PartData::inductor, ...);
+// nullptr without a part, a database or a row.
+template <class Row>
+const Row* datasheet_row(const DesignedPart* part, const PartData* parts,
+                         const Row* (PartData::*find)(std::string_view) const) {
+  if (!part || !parts) return nullptr;
+  for (const PartIdentity& id : part->identities)
+    if (const Row* row = (parts->*find)(id.part_number)) return row;
+  return nullptr;
+}
 
 struct ThermalResult {
   char package = 'T';

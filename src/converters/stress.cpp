@@ -43,6 +43,25 @@ TransferWaveform transfer_waveform(double a, double b, double l, double io) {
   return w;
 }
 
+OperatingStress transfer_stress(const TransferWaveform& w, double vin, double load,
+                                bool cin_from_switch) {
+  OperatingStress s;
+  s.vin = vin;
+  s.load = load;
+  s.continuous = w.continuous;
+  s.duty = w.d;
+  s.switch_peak_a = s.inductor_peak_a = w.peak;
+  s.switch_rms_a = w.switch_rms;
+  s.switch_average_a = w.switch_average;
+  s.switch_on_a = w.continuous ? w.centre - w.swing / 2 : 0;
+  s.inductor_rms_a = w.inductor_rms;
+  // The capacitor carries the AC part of the current it supplies.
+  const double rms = cin_from_switch ? w.switch_rms : w.inductor_rms;
+  const double mean = cin_from_switch ? w.switch_average : w.inductor_average;
+  s.cin_rms_a = std::sqrt(std::max(0.0, rms * rms - mean * mean));
+  return s;
+}
+
 std::vector<CurrentRamp> rectifier_ramps(const TransferWaveform& w, double scale) {
   const double top = scale * (w.continuous ? w.centre + w.swing / 2 : w.peak);
   const double bottom = scale * (w.continuous ? w.centre - w.swing / 2 : 0);

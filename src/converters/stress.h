@@ -81,6 +81,14 @@ struct TransferWaveform {
 };
 TransferWaveform transfer_waveform(double a, double b, double l, double io);
 
+// The stresses at input `vin` and `load` that such a waveform gives: the
+// mode and duty cycle, the switch's and the inductor's currents, and the
+// input capacitor's share as the switch's pulses draw it (`cin_from_switch`)
+// or as the inductor's ripple. The voltages, rectifiers and outputs are the
+// topology's to add.
+OperatingStress transfer_stress(const TransferWaveform& w, double vin, double load,
+                                bool cin_from_switch);
+
 // A straight piece of a periodic current: for `length` (the fraction of
 // the period) from `from` to `to` (A).
 struct CurrentRamp {

@@ -125,15 +125,6 @@ struct PartFigures {
   std::string cout_source;
 };
 
-// The first of the part's numbers that the database holds.
-template <class Row, class Find>
-const Row* row_of(const DesignedPart* p, const PartData* parts, Find find) {
-  if (!p || !parts) return nullptr;
-  for (const PartIdentity& id : p->identities)
-    if (const Row* row = find(*parts, id.part_number)) return row;
-  return nullptr;
-}
-
 // The current a datasheet's forward voltage is stated at ("1A 25C").
 std::optional<double> stated_current(const std::string& at) {
   std::istringstream in(at);
@@ -149,8 +140,7 @@ DiodeLaw diode_law(const DesignedPart* part, bool fast, const PartData* parts) {
   law.slope = fast ? 0.096 : 0.1;
   law.v0 = fast ? 0.658 : 0.3;
   law.source = "the family's rectifier drop";
-  const DiodeData* data = row_of<DiodeData>(
-      part, parts, [](const PartData& p, std::string_view n) { return p.diode(n); });
+  const DiodeData* data = datasheet_row(part, parts, &PartData::diode);
   if (data && data->vf) {
     if (const std::optional<double> i = stated_current(data->vf_at)) {
       // Through the datasheet's point with the family's slope.
@@ -195,8 +185,7 @@ std::pair<int, int> group_of(const std::string& token) {
 PartFigures part_figures(const Design& d, const CircuitModel& m, const PartData* parts) {
   PartFigures f;
   if (const DesignedPart* l = d.part("L")) {
-    const InductorData* data = row_of<InductorData>(
-        l, parts, [](const PartData& p, std::string_view n) { return p.inductor(n); });
+    const InductorData* data = datasheet_row(l, parts, &PartData::inductor);
     const Figure dcr = data ? (data->dcr_typ ? data->dcr_typ : data->dcr_max) : std::nullopt;
     if (dcr) {
       f.primary = {*dcr, true,
@@ -239,8 +228,7 @@ PartFigures part_figures(const Design& d, const CircuitModel& m, const PartData*
   }
   f.cout_source = "the capacitors' ESR";
   if (const DesignedPart* cin = d.part("Cin")) {
-    const CapacitorData* data = row_of<CapacitorData>(
-        cin, parts, [](const PartData& p, std::string_view n) { return p.capacitor(n); });
+    const CapacitorData* data = datasheet_row(cin, parts, &PartData::capacitor);
     if (data) {
       f.cin_esr = data->esr;
       f.cin_known = true;

@@ -271,15 +271,6 @@ void review_loop(const Design& d, const power_supply& converter, const ReviewSet
 
 // --- the parts ---
 
-// The first of the part's numbers that the database holds as `find` gives.
-template <class Row, class Find>
-const Row* part_row(const DesignedPart* p, const PartData* parts, Find find) {
-  if (!p || !parts) return nullptr;
-  for (const PartIdentity& id : p->identities)
-    if (const Row* row = find(*parts, id.part_number)) return row;
-  return nullptr;
-}
-
 std::string datasheet_of(const PartRow& row) { return row.part + " datasheet"; }
 
 // The worst over the operating points of one figure.
@@ -339,8 +330,7 @@ void review_rectifiers(const Design& d, const std::vector<OperatingStress>& poin
     const std::string name = points.front().rectifiers[i].name;
     const DesignedPart* part = d.part(name);
     if (!part) continue;
-    const DiodeData* data = part_row<DiodeData>(
-        part, parts, [](const PartData& p, std::string_view n) { return p.diode(n); });
+    const DiodeData* data = datasheet_row(part, parts, &PartData::diode);
     double vrrm = 0, if_av = 0;
     std::string source;
     if (data) {
@@ -433,9 +423,7 @@ void review_magnetics(const Design& d, const std::vector<OperatingStress>& point
       source = datasheet_of(*t);
       break;
     }
-  } else if (const InductorData* l = part_row<InductorData>(
-                 part, parts,
-                 [](const PartData& p, std::string_view n) { return p.inductor(n); })) {
+  } else if (const InductorData* l = datasheet_row(part, parts, &PartData::inductor)) {
     isat = l->isat;
     irms = l->irms;
     source = rms_source = datasheet_of(*l);
@@ -530,18 +518,15 @@ void review_capacitors(const Design& d, const std::vector<OperatingStress>& poin
                        const PartData* parts, const ReviewSettings& s, Review& r) {
   if (points.empty()) return;
   const double tamin = d.requirements.tamin.value_or(20);
-  const auto find_cap = [](const PartData& p, std::string_view n) { return p.capacitor(n); };
   const auto ceramic = [&](const DesignedPart* c) {
-    return part_row<GeneralCapacitorData>(c, parts, [](const PartData& p, std::string_view n) {
-             return p.general_capacitor(n);
-           }) != nullptr;
+    return datasheet_row(c, parts, &PartData::general_capacitor) != nullptr;
   };
   const std::size_t outputs = points.front().cout_rms_a.size();
   for (std::size_t i = 0; i < outputs; ++i) {
     const DesignedPart* c = d.output_capacitor(static_cast<int>(i));
     if (!c) continue;
     const std::string name = c->name;
-    const CapacitorData* data = part_row<CapacitorData>(c, parts, find_cap);
+    const CapacitorData* data = datasheet_row(c, parts, &PartData::capacitor);
     const std::string suffix = outputs > 1 ? std::to_string(i + 1) : "";
     // The ESR at the lowest ambient against the design's own ESRmax.
     std::optional<double> esr_max;
@@ -565,8 +550,8 @@ void review_capacitors(const Design& d, const std::vector<OperatingStress>& poin
   }
   if (const DesignedPart* cin = d.part("Cin")) {
     const auto rms = worst_of(points, [](const OperatingStress& p) { return p.cin_rms_a; });
-    ripple_current_check("cin_ripple_current", "Cin", part_row<CapacitorData>(cin, parts, find_cap),
-                         rms, s, r);
+    ripple_current_check("cin_ripple_current", "Cin",
+                         datasheet_row(cin, parts, &PartData::capacitor), rms, s, r);
   }
 }
 

@@ -15,24 +15,14 @@
 #include "converters/requirements_of.h"
 #include "efficiency/efficiency.h"
 #include "efficiency/efficiency_text.h"
+#include "support/shipped_data.h"
 
 namespace av {
 namespace {
 
 using test::requirements;
-
-const PartData& parts_database() {
-  static const PartData data = [] {
-    std::vector<std::string> errors;
-    return PartData::read_directory(std::string(AV_SOURCE_DIR) + "/data/parts", errors);
-  }();
-  return data;
-}
-
-DesignOutcome shipped_design(const Requirements& r) {
-  static CatalogueFiles files{DataPath({std::string(AV_SOURCE_DIR) + "/data"})};
-  return design_supply(r, {}, PartSource{&files});
-}
+using test::shipped_design;
+using test::shipped_parts_database;
 
 struct Expected {
   double conduction, switching, supply, rectifier, winding, cout, divider, leakage;
@@ -86,7 +76,7 @@ TEST(LossTerms, ReferenceDesignsAgreeWithTheIndependentFigures) {
     SCOPED_TRACE(c.what);
     const DesignOutcome made = shipped_design(c.r);
     ASSERT_TRUE(made.design);
-    const Efficiency e = efficiency_of(*made.design, *made.converter(), &parts_database());
+    const Efficiency e = efficiency_of(*made.design, *made.converter(), &shipped_parts_database());
     ASSERT_TRUE(e.modelled) << e.why;
     const LossPoint* p = e.at(c.curve, c.load);
     ASSERT_NE(p, nullptr);
@@ -123,7 +113,7 @@ TEST(LossTerms, ReferenceDesignsAgreeWithTheIndependentFigures) {
 TEST(LossTerms, UnknownFiguresAreMarkedAndCountNothing) {
   const DesignOutcome made = shipped_design(requirements(Topology::Flyback, 10, 20, {{5, 1}}));
   ASSERT_TRUE(made.design);
-  const Efficiency e = efficiency_of(*made.design, *made.converter(), &parts_database());
+  const Efficiency e = efficiency_of(*made.design, *made.converter(), &shipped_parts_database());
   const LossPoint& p = e.curves.front().points.back();
   EXPECT_FALSE(p.term(LossKind::Winding).known);
   EXPECT_EQ(p.term(LossKind::Winding).watts, 0);
@@ -140,7 +130,7 @@ TEST(LossTerms, UnknownFiguresAreMarkedAndCountNothing) {
 TEST(Curves, RunFromLightToFullLoadAtThreeInputs) {
   const DesignOutcome made = shipped_design(requirements(Topology::Buck, 7, 20, {{5, 1}}));
   ASSERT_TRUE(made.design);
-  const Efficiency e = efficiency_of(*made.design, *made.converter(), &parts_database());
+  const Efficiency e = efficiency_of(*made.design, *made.converter(), &shipped_parts_database());
   ASSERT_EQ(e.curves.size(), 3u);
   EXPECT_DOUBLE_EQ(e.curves[0].vin, 7);
   EXPECT_DOUBLE_EQ(e.curves[1].vin, 13.5);

@@ -18,25 +18,15 @@
 #include "converters/requirements_of.h"
 #include "converters/stability.h"
 #include "review/review_text.h"
+#include "support/shipped_data.h"
 #include "support/worked_catalogues.h"
 
 namespace av {
 namespace {
 
 using test::requirements;
-
-const PartData& parts_database() {
-  static const PartData data = [] {
-    std::vector<std::string> errors;
-    return PartData::read_directory(std::string(AV_SOURCE_DIR) + "/data/parts", errors);
-  }();
-  return data;
-}
-
-DesignOutcome shipped_design(const Requirements& r, const DesignChoices& choices = {}) {
-  static CatalogueFiles files{DataPath({std::string(AV_SOURCE_DIR) + "/data"})};
-  return design_supply(r, choices, PartSource{&files});
-}
+using test::shipped_design;
+using test::shipped_parts_database;
 
 DesignOutcome worked_design(const Requirements& r) {
   static CatalogueFiles files{DataPath({test::worked_catalogue_dir()})};
@@ -161,7 +151,7 @@ TEST(ReviewFindings, ShippedDesignsTripTheirFindings) {
     choices.thermal = c.thermal;
     const DesignOutcome made = shipped_design(c.r, choices);
     ASSERT_TRUE(made.design);
-    const Review r = review_design(*made.design, *made.converter(), &parts_database());
+    const Review r = review_design(*made.design, *made.converter(), &shipped_parts_database());
     const Finding* f = finding(r, c.check, c.part);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->severity, c.severity) << f->quantity << ": " << finding_figures(*f);
@@ -186,7 +176,7 @@ TEST(ReviewFindings, ADesignWithRoomEverywherePassesCleanly) {
   const DesignOutcome made =
       shipped_design(requirements(Topology::Boost, 4, 6, {{12, 0.5}}), choices);
   ASSERT_TRUE(made.design);
-  const Review r = review_design(*made.design, *made.converter(), &parts_database());
+  const Review r = review_design(*made.design, *made.converter(), &shipped_parts_database());
   EXPECT_EQ(r.worst(), Severity::Ok);
   EXPECT_EQ(r.worst_finding(), nullptr);
   // The checks were made, not skipped.
@@ -203,7 +193,7 @@ TEST(ReviewFindings, ADesignWithRoomEverywherePassesCleanly) {
 TEST(ReviewFindings, ThresholdsAreTheEngineers) {
   const DesignOutcome made = shipped_design(requirements(Topology::Buck, 7, 20, {{5, 1}}));
   ASSERT_TRUE(made.design);
-  const Review plain = review_design(*made.design, *made.converter(), &parts_database());
+  const Review plain = review_design(*made.design, *made.converter(), &shipped_parts_database());
   const double worst = finding(plain, "phase_margin")->value;
   struct Case {
     double warning, serious;
@@ -216,7 +206,7 @@ TEST(ReviewFindings, ThresholdsAreTheEngineers) {
     ReviewSettings s;
     s.margin_warning_deg = c.warning;
     s.margin_serious_deg = c.serious;
-    const Review r = review_design(*made.design, *made.converter(), &parts_database(), s);
+    const Review r = review_design(*made.design, *made.converter(), &shipped_parts_database(), s);
     EXPECT_EQ(finding(r, "phase_margin")->severity, c.expected) << c.warning << "/" << c.serious;
     EXPECT_DOUBLE_EQ(finding(r, "phase_margin")->limit, c.warning);
   }
@@ -246,7 +236,7 @@ TEST(ReviewFindings, TheSimulatedCircuitIsSetBesideTheFormulas) {
     sim.phase_margin_deg = c.margin;
     sim.loop_vin = *d.requirements.vinmax;
     sim.points.push_back({*d.requirements.vinmin, c.switch_v});
-    const Review r = review_design(d, *made.converter(), &parts_database(), {}, &sim);
+    const Review r = review_design(d, *made.converter(), &shipped_parts_database(), {}, &sim);
     ASSERT_NE(finding(r, "phase_margin_simulated"), nullptr);
     EXPECT_EQ(finding(r, "phase_margin_simulated")->severity, c.margin_severity) << c.margin;
     ASSERT_NE(finding(r, "switch_voltage_simulated"), nullptr);
@@ -257,7 +247,7 @@ TEST(ReviewFindings, TheSimulatedCircuitIsSetBesideTheFormulas) {
 TEST(ReviewText, LinesFitTheirWidthAndNameEveryFinding) {
   const DesignOutcome made = shipped_design(requirements(Topology::BuckBoost, 8, 15, {{-5, 0.5}}));
   ASSERT_TRUE(made.design);
-  const Review r = review_design(*made.design, *made.converter(), &parts_database());
+  const Review r = review_design(*made.design, *made.converter(), &shipped_parts_database());
   ASSERT_FALSE(r.findings().empty());
   for (const bool everything : {false, true}) {
     for (const std::size_t width : {std::size_t{60}, std::size_t{76}}) {

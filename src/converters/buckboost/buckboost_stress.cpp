@@ -19,22 +19,12 @@ OperatingStress buckboost_stress(const BuckBoostConverter&, const CircuitModel& 
   const double io = o.ilmax * load;
   // On: the input across L; off: the output and the rectifier.
   const TransferWaveform w = transfer_waveform(vin - m.switch_drop, vo + vd, m.l, io);
-  OperatingStress s;
-  s.vin = vin;
-  s.load = load;
-  s.continuous = w.continuous;
-  s.duty = w.d;
-  s.switch_peak_a = s.inductor_peak_a = w.peak;
-  s.switch_rms_a = w.switch_rms;
-  s.switch_average_a = w.switch_average;
-  s.switch_on_a = w.continuous ? w.centre - w.swing / 2 : 0;
+  // The input capacitor carries the switch's pulses.
+  OperatingStress s = transfer_stress(w, vin, load, true);
   s.switch_transition_v = vin + vo + vd;
-  s.inductor_rms_a = w.inductor_rms;
   // The chip stands on the negative output: its input holds Vin + |Vout|.
   s.switch_off_v = s.switch_peak_v = vin + vo;
   s.rectifiers.push_back({"D1", vin - m.switch_drop + vo, io, w.peak, w.rectifier_rms});
-  s.cin_rms_a =
-      std::sqrt(std::max(0.0, w.switch_rms * w.switch_rms - w.switch_average * w.switch_average));
   s.cout_rms_a.push_back(std::sqrt(std::max(0.0, w.rectifier_rms * w.rectifier_rms - io * io)));
   s.ripple_v.push_back(ripple_pp(rectifier_ramps(w), io, o.cout, o.esr));
   return s;

@@ -60,15 +60,10 @@ OperatingStress flyback_stress(const FlybackConverter&, const CircuitModel& m, d
   // The primary-referred current: charged from the input, discharged at
   // the reflected voltage, delivering the output power.
   const TransferWaveform w = transfer_waveform(vin - m.switch_drop, vor, m.l, pout / vor);
-  OperatingStress s;
-  s.vin = vin;
-  s.load = load;
-  s.continuous = w.continuous;
-  s.duty = w.d;
-  s.switch_peak_a = s.inductor_peak_a = w.peak;
-  s.switch_rms_a = s.inductor_rms_a = w.switch_rms;
-  s.switch_average_a = w.switch_average;
-  s.switch_on_a = w.continuous ? w.centre - w.swing / 2 : 0;
+  // The input capacitor carries the switch's pulses; the primary carries
+  // only the switch's current.
+  OperatingStress s = transfer_stress(w, vin, load, true);
+  s.inductor_rms_a = w.switch_rms;
   s.switch_transition_v = vin + vor;
   s.switch_off_v = vin + vor;
   s.clamped = m.clamp;
@@ -82,8 +77,6 @@ OperatingStress flyback_stress(const FlybackConverter&, const CircuitModel& m, d
     // The leakage energy rings into the switch's capacitance.
     s.switch_peak_v = s.switch_off_v + ringing_peak(m.leakage, w.peak);
   }
-  s.cin_rms_a =
-      std::sqrt(std::max(0.0, w.switch_rms * w.switch_rms - w.switch_average * w.switch_average));
   for (std::size_t i = 0; i < m.outputs.size(); ++i) {
     const OutputModel& o = m.outputs[i];
     const double io = o.ilmax * load;
