@@ -100,7 +100,8 @@ int design_command(const std::vector<std::string>& args, const char* version) {
         review_run(run, parts ? &*parts : nullptr, command.review, measured ? &*measured : nullptr);
     // The efficiency from the same parts database.
     efficiency = efficiency_run(run, parts ? &*parts : nullptr);
-    // The report after the simulation, so that it can show it.
+    // The report after the simulation, so that it can show it, with the
+    // review and the parts database of this run.
     if (!command.report.out.empty()) {
       const std::optional<report::Simulation> simulated =
           simulation && simulation->available
@@ -108,7 +109,8 @@ int design_command(const std::vector<std::string>& args, const char* version) {
               : std::nullopt;
       if (report::make_report(*run.converter(), shown_texts(run.shown()), command.report,
                               run.thermal_checked, std::string("AMPERVALE ") + version, error,
-                              simulated ? &*simulated : nullptr))
+                              simulated ? &*simulated : nullptr, review ? &*review : nullptr,
+                              parts ? &*parts : nullptr))
         written.report_file = command.report.out;
       else
         fail("the report could not be written to " + command.report.out + ": " + error);

@@ -186,7 +186,7 @@ void MainLoop::write_report() {
   std::string error;
   if (!report::make_report(design, shown_by_ ? shown_by_->shown() : std::vector<std::string>{},
                            *report_, thermal_checked_, program_, error,
-                           simulated_ ? &*simulated_ : nullptr, &*review_)) {
+                           simulated_ ? &*simulated_ : nullptr, &*review_, parts_)) {
     // A path may be long: the notice gets a box of its own.
     con_.text_box({"The design report could not be written to", report_->out.substr(0, 76),
                    error.substr(0, 76)});

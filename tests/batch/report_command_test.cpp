@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "batch/batch_run.h"
@@ -94,6 +95,35 @@ TEST(ReportCommand, EveryTopologyGivesAPdfAndAnHtmlPage) {
       ++figures;
     EXPECT_EQ(figures, 5);
   }
+}
+
+// The report's design review is the command's: the engineer's thresholds
+// and the run's parts database, so its serious rows are the JSON's serious
+// findings, at the default thresholds and at lenient ones that clear the
+// phase margin's.
+TEST(ReportCommand, TheReportsReviewIsTheCommandsReview) {
+  const std::string design =
+      "design --topology buck --vin 7:20 --ta 0:50 --vout 5 --iout 1 --format json "
+      "--report-out r.html ";
+  int serious[2] = {0, 0};
+  const char* options[2] = {"", "--review-margin 5 --review-margin-serious 1"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(options[i]);
+    WorkDir dir;
+    const BatchResult r = run_batch(dir.path, design + options[i]);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const nlohmann::json doc = nlohmann::json::parse(r.out);
+    serious[i] = doc["review_summary"]["serious"].get<int>();
+    const std::string page = slurp(dir.path / "r.html");
+    int rows = 0;
+    for (std::size_t at = page.find("<tr class=\"serious\">"); at != std::string::npos;
+         at = page.find("<tr class=\"serious\">", at + 1))
+      ++rows;
+    EXPECT_EQ(rows, serious[i]);
+  }
+  // The buck's phase margin is serious by default and not at the lenient
+  // thresholds.
+  EXPECT_GT(serious[0], serious[1]);
 }
 
 TEST(ReportCommand, TheSameSeedGivesTheSameFiguresAndAnotherSeedOthers) {
