@@ -618,6 +618,11 @@ bool parse_design_command(const std::vector<std::string>& args, DesignCommand& c
     } else if (arg == "--simulate") {
       if (!no_value()) return -1;
       command.simulate = true;
+    } else if (arg == "--transients") {
+      if (!take(v)) return -1;
+      std::string why;
+      if (!spice::parse_transients(v, command.transients, why)) return p.fail(arg, why) ? 1 : -1;
+      command.simulate = true;
     } else if (arg == "--waves-out") {
       if (!take(v)) return -1;
       if (!v.ends_with(".png") && !v.ends_with(".svg"))
@@ -766,7 +771,10 @@ std::string design_usage() {
          "  --spice-out FILE      the circuit as a SPICE netlist (ngspice reads it)\n"
          "  --simulate            simulate the design with ngspice: output, ripple, peak\n"
          "                        current, duty cycle and efficiency at Vinmin and Vinmax\n"
-         "                        (and at 20% load), load and line steps, and the loop\n"
+         "                        (and at 20% load), the transient responses and the loop\n"
+         "  --transients LIST     the transient responses to simulate: load, line, startup\n"
+         "                        (comma-separated, default all; none for none; implies\n"
+         "                        --simulate)\n"
          "  --waves-out FILE      the simulated waveforms as .png or .svg (implies --simulate)\n"
          "  --printer TARGET      print the part list to TARGET (a file, a device or |COMMAND)\n"
          "  --print-schematic epson|hp\n"

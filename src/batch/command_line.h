@@ -7,6 +7,7 @@
 #include "batch/request.h"
 #include "report/report_settings.h"
 #include "review/review_settings.h"
+#include "spice/sim/simulator.h"
 
 namespace av::batch {
 
@@ -15,13 +16,14 @@ enum class OutputFormat { Text, Json };
 struct DesignCommand {
   DesignRequest request;
   OutputFormat format = OutputFormat::Text;
-  std::string save;               // NAME: write NAME.SAV and NAME.LST
-  std::string schematic_out;      // a picture file of the schematic
-  report::ReportSettings report;  // --report-out and the tolerance analysis's options
-  std::string spice_out;          // the design as a SPICE netlist (.cir)
-  bool simulate = false;          // simulate it with ngspice
-  std::string waves_out;          // the simulated waveforms (.png or .svg)
-  std::string printer;            // the printer target (--printer, else AMPERVALE_PRINTER)
+  std::string save;                   // NAME: write NAME.SAV and NAME.LST
+  std::string schematic_out;          // a picture file of the schematic
+  report::ReportSettings report;      // --report-out and the tolerance analysis's options
+  std::string spice_out;              // the design as a SPICE netlist (.cir)
+  bool simulate = false;              // simulate it with ngspice
+  spice::TransientChoice transients;  // the transient responses the simulation runs
+  std::string waves_out;              // the simulated waveforms (.png or .svg)
+  std::string printer;                // the printer target (--printer, else AMPERVALE_PRINTER)
   bool print_part_list = false;
   char print_schematic = 0;  // 'E' (Epson) or 'L' (HP laser) when asked
   ReviewSettings review;     // the design review's thresholds (--review-*)

@@ -81,7 +81,7 @@ int design_command(const std::vector<std::string>& args, const char* version) {
         !spice::write_netlist_file(*run.converter(), command.spice_out, error))
       fail("the netlist could not be written to " + command.spice_out + ": " + error);
     if (command.simulate) {
-      simulation = spice::simulate_design(*run.converter());
+      simulation = spice::simulate_design(*run.converter(), "", command.transients);
       // A simulation that could not run or did not complete is an error,
       // never an agreement; the design itself stands.
       if (const std::string why = simulation_failure(*simulation); !why.empty()) fail(why);
@@ -118,7 +118,11 @@ int design_command(const std::vector<std::string>& args, const char* version) {
   }
   if (command.format == OutputFormat::Json) {
     nlohmann::json doc = json_report(run, written, version);
-    if (simulation) doc["simulation"] = simulation_json(*simulation);
+    if (simulation) {
+      doc["simulation"] = simulation_json(*simulation);
+      doc["transients"] =
+          simulation->available ? transients_json(*simulation) : nlohmann::json(nullptr);
+    }
     doc["review"] = review ? review_json(*review) : nlohmann::json(nullptr);
     doc["review_summary"] = review ? review_summary_json(*review) : nlohmann::json(nullptr);
     const Efficiency* e = efficiency ? &*efficiency : nullptr;

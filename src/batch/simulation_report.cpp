@@ -7,7 +7,7 @@ namespace av::batch {
 std::string simulation_text(const spice::Simulation& s) {
   std::string t = "\nSimulation\n----------\n";
   for (const std::string& l : spice::simulation_lines(s)) t += l + "\n";
-  for (const std::string& l : spice::load_step_lines(s)) t += l + "\n";
+  for (const std::string& l : spice::transient_lines(s)) t += l + "\n";
   return t;
 }
 
@@ -24,6 +24,41 @@ nlohmann::json figure(double simulated, double program) {
   return {{"simulated", simulated},
           {"program", program},
           {"difference_percent", spice::percent_difference(simulated, program)}};
+}
+
+// A load step: the output's dip (its undershoot) when the load rises, its
+// rise (overshoot) when it falls back, in volts and in per cent of the
+// output.
+nlohmann::json load_step_json(const spice::LoadStepResult& l) {
+  nlohmann::json r{{"vin", l.vin}, {"from", l.from}, {"to", l.to}, {"ok", l.ok}};
+  if (!l.ok) {
+    r["error"] = l.error;
+    return r;
+  }
+  r["vout_v"] = l.vout;
+  r["dip_v"] = l.dip_v;
+  r["dip_percent"] = l.vout != 0 ? 100 * l.dip_v / l.vout : 0.0;
+  r["rise_v"] = l.rise_v;
+  r["rise_percent"] = l.vout != 0 ? 100 * l.rise_v / l.vout : 0.0;
+  r["ring_back_v"] = l.ring_back_v;
+  r["settle_up_s"] = l.settle_up_s;
+  r["settle_down_s"] = l.settle_down_s;
+  r["peak_current_a"] = l.ipeak_a;
+  return r;
+}
+
+nlohmann::json line_step_json(const spice::LineStepResult& l) {
+  nlohmann::json r{{"vin_low", l.vin_low}, {"vin_high", l.vin_high}, {"ok", l.ok}};
+  if (!l.ok) {
+    r["error"] = l.error;
+    return r;
+  }
+  r["vout_v"] = l.vout;
+  r["up_v"] = l.up_v;
+  r["down_v"] = l.down_v;
+  r["settle_up_s"] = l.settle_up_s;
+  r["settle_down_s"] = l.settle_down_s;
+  return r;
 }
 
 }  // namespace
@@ -65,43 +100,8 @@ nlohmann::json simulation_json(const spice::Simulation& s) {
     j["light_load"].push_back(r);
   }
   j["load_steps"] = nlohmann::json::array();
-  for (const spice::LoadStepResult& l : s.load_steps) {
-    nlohmann::json r;
-    r["vin"] = l.vin;
-    r["from"] = l.from;
-    r["to"] = l.to;
-    r["ok"] = l.ok;
-    if (!l.ok) {
-      r["error"] = l.error;
-    } else {
-      r["vout_v"] = l.vout;
-      r["dip_v"] = l.dip_v;
-      r["rise_v"] = l.rise_v;
-      r["ring_back_v"] = l.ring_back_v;
-      r["settle_up_s"] = l.settle_up_s;
-      r["settle_down_s"] = l.settle_down_s;
-      r["peak_current_a"] = l.ipeak_a;
-    }
-    j["load_steps"].push_back(r);
-  }
-  j["line_step"] = nullptr;
-  if (s.line_step) {
-    const spice::LineStepResult& l = *s.line_step;
-    nlohmann::json r;
-    r["vin_low"] = l.vin_low;
-    r["vin_high"] = l.vin_high;
-    r["ok"] = l.ok;
-    if (!l.ok) {
-      r["error"] = l.error;
-    } else {
-      r["vout_v"] = l.vout;
-      r["up_v"] = l.up_v;
-      r["down_v"] = l.down_v;
-      r["settle_up_s"] = l.settle_up_s;
-      r["settle_down_s"] = l.settle_down_s;
-    }
-    j["line_step"] = r;
-  }
+  for (const spice::LoadStepResult& l : s.load_steps) j["load_steps"].push_back(load_step_json(l));
+  j["line_step"] = s.line_step ? line_step_json(*s.line_step) : nlohmann::json(nullptr);
   if (s.available) {
     nlohmann::json l;
     l["vin"] = s.loop.vin;
@@ -109,6 +109,12 @@ nlohmann::json simulation_json(const spice::Simulation& s) {
     if (s.loop.measured) {
       l["crossover_hz"] = figure(s.loop.crossover_hz, s.program_crossover_hz);
       l["phase_margin_deg"] = figure(s.loop.phase_margin_deg, s.program_phase_margin_deg);
+      // The same loop measured with half the tones' amplitude: a
+      // small-signal margin does not move with it.
+      l["injection_amplitude_v"] = s.loop.amplitude_v;
+      l["half_amplitude_phase_margin_deg"] = s.loop.half_measured
+                                                 ? nlohmann::json(s.loop.half_amplitude_margin_deg)
+                                                 : nlohmann::json(nullptr);
     } else {
       l["error"] = s.loop.error;
     }
@@ -118,6 +124,42 @@ nlohmann::json simulation_json(const spice::Simulation& s) {
     j["loop"] = l;
   } else {
     j["loop"] = nullptr;
+  }
+  return j;
+}
+
+nlohmann::json transients_json(const spice::Simulation& s) {
+  nlohmann::json j;
+  j["load_steps"] = nlohmann::json::array();
+  for (const spice::LoadStepResult& l : s.load_steps) j["load_steps"].push_back(load_step_json(l));
+  j["line_step"] = s.line_step ? line_step_json(*s.line_step) : nlohmann::json(nullptr);
+  j["start_up"] = nlohmann::json::array();
+  for (const spice::StartUpResult& u : s.start_ups) {
+    nlohmann::json r{{"vin", u.vin}, {"rise_s", u.rise_s}, {"ok", u.ok}};
+    if (!u.ok) {
+      r["error"] = u.error;
+    } else {
+      r["watch_s"] = u.watch_s;
+      r["vout_v"] = u.vout;
+      r["overshoot_v"] = u.overshoot_v;
+      r["overshoot_percent"] = u.vout != 0 ? 100 * u.overshoot_v / u.vout : 0.0;
+      r["regulated"] = u.regulated;
+      r["regulation_s"] = u.regulated ? nlohmann::json(u.regulation_s) : nlohmann::json(nullptr);
+      r["inrush_a"] = u.inrush_a;
+      r["peak_current_a"] = u.ipeak_a;
+      r["current_limit_a"] = u.current_limit_a;
+      r["reaches_limit"] = u.reaches_limit;
+    }
+    j["start_up"].push_back(r);
+  }
+  j["cross_regulation"] = nlohmann::json::array();
+  for (const spice::CrossRegulationResult& c : s.cross_regulation) {
+    nlohmann::json r{{"vin", c.vin}, {"ok", c.ok}, {"load_a", c.load_a}, {"nominal_v", c.nominal}};
+    if (!c.ok)
+      r["error"] = c.error;
+    else
+      r["vout_v"] = c.vout_v;
+    j["cross_regulation"].push_back(r);
   }
   return j;
 }

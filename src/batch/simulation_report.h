@@ -13,6 +13,10 @@ namespace av::batch {
 std::string simulation_text(const spice::Simulation& s);
 nlohmann::json simulation_json(const spice::Simulation& s);
 
+// The transient responses (load steps, line step, start-up,
+// cross-regulation), the document's "transients" object.
+nlohmann::json transients_json(const spice::Simulation& s);
+
 // Why the simulation does not count as agreement (not available, a run
 // failed), or empty.
 std::string simulation_failure(const spice::Simulation& s);

@@ -15,6 +15,7 @@ namespace av {
 struct OutputModel {
   double vout = 0;          // V, negative for a negative output
   double ilmax = 0;         // A
+  double ilmin = 0;         // A, the design's minimum load (0 when it names none)
   double cout = 0;          // F
   double esr = 0;           // Ohm
   double n = 1;             // flyback: turns ratio Ns/Np of its winding
@@ -82,6 +83,9 @@ struct CircuitModel {
   double sense = 0.08;        // V/A, current mode: Comp-pin volts per ampere of switch current
   double slope = 0;           // A/s, current mode: the slope compensation ramp
   double max_duty = 0.9;
+  // A, the switch current at which the chip ends its on-time (cycle by
+  // cycle); 0 for none.
+  double current_limit = 0;
   // The input voltage at which the program's loop model holds.
   double loop_vin = 0;
   double crossover_hz = 0, phase_margin_deg = 0;  // the program's loop result (0: none)

@@ -164,6 +164,7 @@ bool design_circuit(const power_supply& d, CircuitModel& m, std::string& why) {
   m.phase_margin_deg = d.phase_margin;
   m.switch_drop = kSwitchDrop;
   if (!entry.circuit(d, m, why)) return false;
+  m.current_limit = entry.switch_ratings(d).current_limit_a;
 
   if (!positive(m.l)) {
     why = "its inductance is not a positive number";

@@ -51,7 +51,7 @@ void netlist_part_comment(std::string& text, const CircuitModel& model, const st
                           const std::string& what);
 // The regulator's switch S_U1 from `from` to `to` through its saturation
 // drop V_SAT (which carries the switch current), driven by the node pair
-// `control` ("comp ramp").
+// `control` ("ctl 0": the regulator's control node and its ground).
 void netlist_switch(std::string& text, const CircuitModel& model, const std::string& from,
                     const std::string& control, const std::string& to);
 // The inductor L from `from` to `to` through V_LS (which carries its

@@ -113,7 +113,7 @@ int run_app(int argc, char** argv, const char* version) {
   MainLoop loop(con, engineer, catalogue, schematics);
   loop.review_designs(parts ? &*parts : nullptr, options.review);
   loop.write_reports(options.report, engineer, std::string("AMPERVALE ") + version);
-  loop.spice_outputs(options.spice_out, options.simulate, options.waves_out);
+  loop.spice_outputs(options.spice_out, options.simulate, options.waves_out, options.transients);
   int code = 0;
   try {
     title_screen(con);

@@ -195,8 +195,10 @@ void MainLoop::write_report() {
   con_.show_message("");
 }
 
-void MainLoop::spice_outputs(std::string netlist_out, bool simulate, std::string waves_out) {
+void MainLoop::spice_outputs(std::string netlist_out, bool simulate, std::string waves_out,
+                             spice::TransientChoice transients) {
   netlist_out_ = std::move(netlist_out);
+  transients_ = transients;
   simulate_ = simulate || !waves_out.empty();
   waves_out_ = std::move(waves_out);
 }
@@ -216,7 +218,7 @@ void MainLoop::show_simulation() {
   power_supply& design = *current_design_;
   con_.show_message("Please wait while the design is simulated.");
   con_.backend.present(con_.screen);
-  const spice::Simulation s = spice::simulate_design(design);
+  const spice::Simulation s = spice::simulate_design(design, "", transients_);
   // The last simulation of the pass goes into the design report.
   simulated_.reset();
   simulated_review_.reset();
@@ -230,8 +232,16 @@ void MainLoop::show_simulation() {
     if (!spice::write_waves(s, waves_out_, error))
       lines.push_back(("Waveforms not written: " + error).substr(0, 76));
   }
+  const TextScreen under = con_.screen;
   con_.text_box(lines);
   con_.press_any_key("");
+  // The transient responses in a box of their own after it, over the
+  // screen as it was.
+  if (const std::vector<std::string> transients = spice::transient_lines(s); !transients.empty()) {
+    con_.screen = under;
+    con_.text_box(transients);
+    con_.press_any_key("");
+  }
   // The box is gone from the lists under the next question.
   design.show_lists();
 }

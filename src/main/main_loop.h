@@ -16,6 +16,7 @@
 #include "report/report_settings.h"
 #include "review/review.h"
 #include "screens/screens.h"
+#include "spice/sim/simulator.h"
 
 namespace av {
 
@@ -40,7 +41,8 @@ class MainLoop {
   // is complete; with `simulate`, ngspice's figures beside the program's in
   // a box after the stability result, the waveforms to `waves_out` (when
   // not empty).
-  void spice_outputs(std::string netlist_out, bool simulate, std::string waves_out);
+  void spice_outputs(std::string netlist_out, bool simulate, std::string waves_out,
+                     spice::TransientChoice transients = {});
 
   // The design review of every design once its results are final (after
   // the stability and the thermal check), with the makers' figures of
@@ -100,6 +102,7 @@ class MainLoop {
   std::string program_;
   std::string netlist_out_, waves_out_;
   bool simulate_ = false;
+  spice::TransientChoice transients_;
   // What the last simulation measured, for the review (none: no simulation
   // ran in this pass, or it failed).
   std::optional<SimulatedReview> simulated_review_;

@@ -62,7 +62,10 @@ std::string usage_text() {
          "                        reads it)\n"
          "  --simulate            simulate each design with ngspice after its stability\n"
          "                        result: output, ripple, peak current and duty cycle at\n"
-         "                        Vinmin and Vinmax, and the loop, beside the program's\n"
+         "                        Vinmin and Vinmax, and the loop, beside the program's;\n"
+         "                        then the transient responses\n"
+         "  --transients LIST     the transient responses simulated: load, line, startup\n"
+         "                        (comma-separated, default all; none; implies --simulate)\n"
          "  --waves-out FILE      the simulated waveforms as .png or .svg (implies\n"
          "                        --simulate)\n"
          "  --help                show this text and end\n"
@@ -151,6 +154,14 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::str
       if (!take_file(options.spice_out)) return false;
     } else if (arg == "--simulate") {
       if (!no_value()) return false;
+      options.simulate = true;
+    } else if (arg == "--transients") {
+      if (!take(v)) return false;
+      std::string why;
+      if (!spice::parse_transients(std::string(v), options.transients, why)) {
+        error = "--transients: " + why;
+        return false;
+      }
       options.simulate = true;
     } else if (arg == "--waves-out") {
       if (!take_file(options.waves_out)) return false;

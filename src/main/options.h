@@ -4,6 +4,7 @@
 #include "display/schematics.h"
 #include "report/report_settings.h"
 #include "review/review.h"
+#include "spice/sim/simulator.h"
 
 namespace av {
 
@@ -14,11 +15,12 @@ struct Options {
   int rows = 25;           // --rows: screen height of a scripted run
   std::string printer;     // --printer, else AMPERVALE_PRINTER
   SchematicOptions schematic;
-  report::ReportSettings report;  // --report-out and the tolerance analysis's options
-  std::string spice_out;          // --spice-out: each finished design's netlist
-  bool simulate = false;          // --simulate: ngspice's figures after the stability result
-  std::string waves_out;          // --waves-out: the simulated waveforms (.png or .svg)
-  ReviewSettings review;          // --review-*: the design review's thresholds
+  report::ReportSettings report;      // --report-out and the tolerance analysis's options
+  std::string spice_out;              // --spice-out: each finished design's netlist
+  bool simulate = false;              // --simulate: ngspice's figures after the stability result
+  spice::TransientChoice transients;  // --transients: the transient responses simulated
+  std::string waves_out;              // --waves-out: the simulated waveforms (.png or .svg)
+  ReviewSettings review;              // --review-*: the design review's thresholds
   bool help = false;
   bool version = false;
 };

@@ -73,12 +73,18 @@ struct LossPoint {
 struct SimulatedWaves {
   std::string label;  // "Vin = 7.00 V"
   std::vector<double> time_us, v_sw, i_l, v_out;
+  std::vector<double> marks;  // times marked on the plots (a step's edges)
 };
 struct Simulation {
   bool run = false;                // false: not asked for
   std::vector<std::string> lines;  // the figures as the program states them
   std::string current_label;       // "Inductor current (A)" or the primary's
   std::vector<SimulatedWaves> waves;
+  // The transient responses: their figures as the program states them,
+  // and for each response the output and the current against time in ms
+  // (time_us holds milliseconds here; no switch node), its edges marked.
+  std::vector<std::string> transient_lines;
+  std::vector<SimulatedWaves> transients;
 };
 
 struct ReportData {
@@ -125,7 +131,7 @@ struct ReportData {
 enum class Paper { A4, Letter };
 
 // The module's entry point, by this name, for this version of the report.
-inline constexpr int kReportModuleVersion = 4;
+inline constexpr int kReportModuleVersion = 5;
 inline constexpr const char* kReportModuleEntry = "ampervale_report_module";
 inline constexpr const char* kReportModuleFile = "ampervale-report.so";
 struct ReportModule {

@@ -16,6 +16,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kPeriod = 1 / kSwitchingFrequency;
+constexpr double kBlanking = 150e-9;  // s, the current sense's blanking after turn-on
 
 // The netlist's numbers and lines, as the topologies' power stages write them.
 std::string num(double x) { return netlist_number(x); }
@@ -67,6 +68,17 @@ StartPoint start_point(const CircuitModel& m, const PowerStage& stage, double vi
     s.comp = s.duty * m.ramp;
   }
   return s;
+}
+
+// The undervoltage lockout: uvd, 1 V from the chip's ground once its
+// supply has reached kLockoutV, 0 V below, through 1 us of RC (a step on
+// the switch's control would stall the simulator). Returns the control's
+// term that holds the switch off while locked out.
+std::string lockout(std::string& t, const std::string& g, bool from_rest) {
+  line(t, "B_UV uv " + g + " V=u(V(vin," + g + ")-" + num(kLockoutV) + ")");
+  line(t, "R_UV uv uvd 1k");
+  line(t, "C_UV uvd " + g + " 1n IC=" + std::string(from_rest ? "0" : "1"));
+  return "2*(1-V(uvd," + g + "))";
 }
 
 // A capacitor from `a` to `b` with its ESR, starting at `ic` volts.
@@ -129,10 +141,25 @@ std::string netlist(const CircuitModel& m, const NetlistOptions& opt) {
     line(t, "*   resting at mid-ramp with no error, its output limited to the ramp,");
     line(t, "*   with one pole at " + num(m.ea_pole_hz) + " Hz.");
   }
+  if (m.current_limit > 0) {
+    line(t, "*   The chip's current limit ends the on-time once the switch current reaches");
+    line(t, "*   " + num(m.current_limit) + " A (cycle by cycle, after the 150 ns blanking" +
+                (m.current_mode ? "), and the Comp pin is clamped" : ");"));
+    if (m.current_mode)
+      line(t, "*   where its command reaches the limit at the maximum duty cycle;");
+  }
+  line(t, "*   the regulator switches once its supply reaches " + num(kLockoutV) + " V.");
   if (m.chip_on_output) line(t, "*   The chip's ground is the negative output node out1.");
   line(t, "* V_INJ between the divider tap fb and the amplifier's input fbx carries a loop");
   line(t, "* measurement's sines (0 V otherwise); the loop gain is -V(fb)/V(fbx).");
-  line(t, "* The transient starts from the design's operating point (UIC).");
+  if (opt.start_up)
+    line(t, "* The transient starts from rest, the input ramped from 0 V over " +
+                num(opt.start_up->rise) + " s.");
+  else
+    line(t, "* The transient starts from the design's operating point (UIC).");
+  line(t, "* The node scope is the output through two RC poles of " + num(kScopeTau) +
+              " s: the ripple");
+  line(t, "* measured there leaves out the ideal switch's nanosecond spikes.");
   line(t, "*");
   line(t, ".param vin=" + num(vin));
   line(t, "");
@@ -144,6 +171,9 @@ std::string netlist(const CircuitModel& m, const NetlistOptions& opt) {
     line(t, "V_IN vin 0 PWL(0 {vin} " + num(step.at) + " {vin} " + num(step.at + step.rise) + " " +
                 num(step.to) + " " + num(step.back) + " " + num(step.to) + " " +
                 num(step.back + step.rise) + " {vin})");
+  } else if (opt.start_up) {
+    line(t, "* the input ramped from 0 V, as a bench supply turned on");
+    line(t, "V_IN vin 0 PWL(0 0 " + num(opt.start_up->rise) + " {vin})");
   } else {
     line(t, "V_IN vin 0 DC {vin}");
   }
@@ -226,11 +256,22 @@ std::string netlist(const CircuitModel& m, const NetlistOptions& opt) {
     // and the maximum duty cycle reset the latch; 5 ns of delay (R_RST,
     // C_RST) keep the switch from deciding on its own current within one
     // time step.
-    line(t, "B_RST rstr 0 V=max(u(I(V_SAT)+V(slope)-V(comp)/" + num(m.sense) + ")*u(V(slope)-" +
-                num(m.slope * 150e-9) + "),u(V(slope)-" + num(m.max_duty * m.slope * T) + "))");
+    const std::string blanked = "*u(V(slope)-" + num(m.slope * kBlanking) + ")";
+    std::string off = "u(I(V_SAT)+V(slope)-V(comp)/" + num(m.sense) + ")" + blanked;
+    if (m.current_limit > 0)
+      off = "max(" + off + ",u(I(V_SAT)-" + num(m.current_limit) + ")" + blanked + ")";
+    line(t, "B_RST rstr 0 V=max(" + off + ",u(V(slope)-" + num(m.max_duty * m.slope * T) + "))");
     line(t, "R_RST rstr rst 1k");
     line(t, "C_RST rst 0 5p");
-    line(t, "B_CTL ctl 0 V=V(clk)-V(rst)");
+    const std::string locked = lockout(t, "0", opt.start_up.has_value());
+    line(t, "B_CTL ctl 0 V=V(clk)-V(rst)-" + locked);
+    if (m.current_limit > 0) {
+      // The Comp pin held between 0 V and the command of the limit at the
+      // maximum duty cycle: its integrator does not wind up while the
+      // current limit holds the output down.
+      const double clamp = m.sense * (m.current_limit + m.slope * m.max_duty * T);
+      line(t, "B_U1_CLAMP comp 0 I=max(0,V(comp)-" + num(clamp) + ")+min(0,V(comp))");
+    }
   } else {
     const std::string lim = num(m.ramp * m.max_duty);
     // With no error at its input the amplifier rests at the middle of the
@@ -243,16 +284,58 @@ std::string netlist(const CircuitModel& m, const NetlistOptions& opt) {
                 " IC=" + num(sp.comp));
     line(t, "V_RAMP ramp " + gnd_chip + " PULSE(0 " + num(m.ramp) + " 0 " + num(T - 20e-9) +
                 " 10n 10n " + num(T) + ")");
+    // The switch turns on as the ramp falls. The current limit sets the
+    // latch lim, which holds the switch off until V_CLK clears it just
+    // before the next period; the limit is blanked from the ramp's fall
+    // for 150 ns (V_BLANK), while the switch charges the rectifier's
+    // capacitance.
+    const std::string g = gnd_chip;
+    std::string ctl = "B_CTL ctl " + g + " V=V(comp," + g + ")-V(ramp," + g + ")";
+    if (m.current_limit > 0) ctl += "-2*V(lim," + g + ")";
+    const std::string locked = lockout(t, g, opt.start_up.has_value());
+    line(t, ctl + "-" + locked);
+    if (m.current_limit > 0) {
+      line(t, "V_CLK clk " + g + " PULSE(0 1 " + num(T - 45e-9) + " 5n 5n 10n " + num(T) + ")");
+      line(t, "V_BLANK blank " + g + " PULSE(0 1 " + num(T - 30e-9) + " 1n 1n " +
+                  num(kBlanking + 30e-9) + " " + num(T) + ")");
+      line(t, "B_LIM " + g + " lim I=1m*(max(u(I(V_SAT)-" + num(m.current_limit) + ")*(1-V(blank," +
+                  g + ")),u(V(lim," + g + ")-0.5))*(1-V(clk," + g + "))*(1-V(lim," + g +
+                  "))-V(clk," + g + ")*V(lim," + g + "))");
+      line(t, "C_LIM lim " + g + " 1p");
+      line(t, "R_LIM lim " + g + " 1G");
+    }
   }
+  // The ripple's node: the output through two buffered RC poles.
+  const double vout1 = m.outputs.front().vout;
+  const double ic = opt.start_up ? 0 : vout1;
+  line(t, "B_SCOPE_IN scope_in 0 V=V(out1)");
+  line(t, "R_SCOPE1 scope_in scope1 100");
+  line(t, "C_SCOPE1 scope1 0 " + num(kScopeTau / 100) + " IC=" + num(ic));
+  line(t, "B_SCOPE2 scope_mid 0 V=V(scope1)");
+  line(t, "R_SCOPE2 scope_mid scope 100");
+  line(t, "C_SCOPE2 scope 0 " + num(kScopeTau / 100) + " IC=" + num(ic));
   line(t, "");
   line(t, ".options method=gear reltol=1e-3 abstol=1e-9 vntol=1e-5 itl4=100");
   if (opt.tstop > 0) {
-    line(t, ".tran " + num(opt.tmax) + " " + num(opt.tstop) + " 0 " + num(opt.tmax) + " uic");
-    // The figures over the last 20 periods, as the program measures them.
-    const std::string window = " FROM=" + num(opt.tstop - 20 * T) + " TO=" + num(opt.tstop);
+    line(t, ".tran " + num(opt.tmax) + " " + num(opt.tstop) + " 0 " + num(opt.tmax) +
+                (opt.start_up ? "" : " uic"));
+    // The figures over the last 20 periods, as the program measures them:
+    // the output's mean; its ripple, the mean of each period's peak to
+    // peak at the scope node; the switch's peak current, which while it is
+    // on is the inductor's (the primary's), free of the switch's spikes.
+    const int periods = 20;
+    const double from = opt.tstop - periods * T;
+    const std::string window = " FROM=" + num(from) + " TO=" + num(opt.tstop);
     line(t, ".meas tran vout_avg AVG v(out1)" + window);
-    line(t, ".meas tran vout_pp PP v(out1)" + window);
-    line(t, ".meas tran iswitch_max MAX i(V_SAT)" + window);
+    std::string sum;
+    for (int k = 0; k < periods; ++k) {
+      const std::string name = "pp" + std::to_string(k + 1);
+      line(t, ".meas tran " + name + " PP v(scope) FROM=" + num(from + k * T) +
+                  " TO=" + num(from + (k + 1) * T));
+      sum += (k ? "+" : "") + name;
+    }
+    line(t, ".meas tran vout_pp param='(" + sum + ")/" + std::to_string(periods) + "'");
+    line(t, ".meas tran iswitch_peak MAX i(V_LS)" + window);
   }
   line(t, ".end");
   return t;

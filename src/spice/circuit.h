@@ -36,6 +36,7 @@ struct Probes {
   std::string switch_current = "v_sat";              // the V source carrying the switch current
   std::string inductor_current = "v_ls";             // the V source in series with L (the primary)
   std::string fb = "fb", fbx = "fbx", ground = "0";  // the injection point and the chip's ground
+  std::string scope = "scope";                       // the regulated output, filtered (kScopeTau)
   std::size_t outputs = 1;                           // the output nodes out1, out2, ...
 };
 Probes probes(const CircuitModel& model);
@@ -53,6 +54,24 @@ struct LineStep {
   double to = 0, at = 0, back = 0, rise = 10e-6;
 };
 
+// The start from rest: the input ramped from 0 V to the netlist's Vin
+// over `rise` (s), as a bench supply turned on; the capacitors empty, the
+// inductor without current, no initial conditions (no UIC).
+struct StartUp {
+  double rise = 1e-3;
+};
+
+// The regulator's undervoltage lockout in the model: it switches once its
+// own supply (from Vin to its ground) reaches this (V), below the lowest
+// input the family's rules allow any chip.
+constexpr double kLockoutV = 3;
+
+// The output as the program measures its ripple: through two buffered RC
+// poles of 100 ns (about -3 dB at 1.0 MHz), the netlist's node `scope`,
+// which leaves out the nanosecond spikes of the ideal switch charging the
+// rectifier's capacitance.
+constexpr double kScopeTau = 100e-9;
+
 struct NetlistOptions {
   double vin = 0;                     // the input voltage
   double tstop = 0;                   // s, the transient's length
@@ -60,6 +79,7 @@ struct NetlistOptions {
   Injection injection;                // sines in the feedback path (loop measurement)
   std::optional<LoadStep> load_step;  // none: the load at Ilmax throughout
   std::optional<LineStep> line_step;  // none: the input at Vin throughout
+  std::optional<StartUp> start_up;    // none: from the design's operating point
 };
 
 // The simulated time that brings the design to steady state from its

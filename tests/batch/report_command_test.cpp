@@ -161,6 +161,14 @@ TEST(ReportCommand, ASimulatedDesignShowsItsSimulationAndWaveforms) {
   for (const char* figure : {"At Vin = 7.00 V:", "At Vin = 20.00 V:", "Vout average", "Duty cycle",
                              "Vin = 7.00 V", "Output voltage (V)", "Inductor current (A)"})
     EXPECT_NE(text.find(figure, at), std::string::npos) << figure;
+  // The transient responses: their table and a figure for each, named.
+  const std::size_t responses = text.find("Transient responses", at);
+  ASSERT_NE(responses, std::string::npos) << text;
+  for (const char* figure :
+       {"Load step", "Start-up", "Load 50 % to 100 % and back at Vin = 7.00 V",
+        "Load 10 % to 100 % and back at Vin = 20.00 V", "Input 7.00 V to 20.00 V and back",
+        "Start-up: input 0 V to 20.00 V in 1 ms", "Time (ms)"})
+    EXPECT_NE(text.find(figure, responses), std::string::npos) << figure;
 
   const BatchResult html = run_batch(dir.path, design + "--report-out r.html");
   ASSERT_EQ(html.exit_code, 0) << html.err;
@@ -169,8 +177,9 @@ TEST(ReportCommand, ASimulatedDesignShowsItsSimulationAndWaveforms) {
   for (std::size_t p = page.find("<svg"); p != std::string::npos; p = page.find("<svg", p + 1))
     ++figures;
   // The schematic, the Bode plot, the histogram, the efficiency plot, the
-  // loss bars, and the waveforms at two input voltages.
-  EXPECT_EQ(figures, 7);
+  // loss bars, the waveforms at two input voltages, and the transient
+  // responses: four load steps, the line step, two starts.
+  EXPECT_EQ(figures, 14);
 }
 
 TEST(ReportCommand, AReportThatCannotBeWrittenIsAnErrorAndTheDesignStands) {

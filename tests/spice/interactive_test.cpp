@@ -114,12 +114,22 @@ TEST(InteractiveSpice, TheSimulationIsShownBesideTheProgramsFigures) {
   GTEST_SKIP() << "ngspice's library leaks memory of its own, which the leak check reports";
 #endif
   WorkDir dir;
-  const RunResult r = run_program(dir.path, buck_keys("<Space>"), "--simulate");
+  // A key for the simulation's box, one for the transient responses' box.
+  const RunResult r = run_program(dir.path, buck_keys("<Space><Space>"), "--simulate");
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const std::string screen = simulation_screen(r);
   ASSERT_FALSE(screen.empty()) << "no simulation box shown";
   if (screen.find("ngspice is not installed") != std::string::npos)
     GTEST_SKIP() << "ngspice is not installed";
+  // The transient responses after it, each at both ends of the input.
+  std::string responses;
+  for (const std::string& s : r.screens)
+    if (s.find("Start-up") != std::string::npos && s.find("Load step") != std::string::npos)
+      responses = s;
+  ASSERT_FALSE(responses.empty()) << "no box of transient responses";
+  EXPECT_NE(responses.find("Line step 7.00 V -> 20.00 V -> 7.00 V"), std::string::npos)
+      << responses;
+  EXPECT_EQ(responses.find("FAILED"), std::string::npos) << responses;
   // Both ends of the input range, each the output within 2 % of 5 V and
   // the program's figure 5 V; the duty cycle beside the program's.
   for (int nth : {1, 2}) {

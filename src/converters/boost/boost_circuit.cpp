@@ -13,6 +13,7 @@ namespace av {
 bool boost_circuit(const BoostConverter& bo, CircuitModel& m, std::string&) {
   m.outputs.push_back(
       circuit_output(bo, "Cout", "D1", bo.vout, bo.ilmax, bo.fast_diode, bo.esr_max));
+  m.outputs.front().ilmin = bo.ilmin;
   m.l = value_of(find_part(bo, "L"));
   circuit_divider(bo, bo.vout, m);
   m.rc = value_of(find_part(bo, "Rc"));

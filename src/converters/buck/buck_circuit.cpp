@@ -47,7 +47,7 @@ PowerStage buck_stage(const CircuitModel& m, double vin) {
   s.duty = (o.vout + vd) / (vin - m.switch_drop + vd);
   s.il = o.ilmax;
   std::string& t = s.text;
-  netlist_switch(t, m, "vin", "comp ramp", "sw");
+  netlist_switch(t, m, "vin", "ctl 0", "sw");
   netlist_rectifier(t, m, o, "catch diode", "0", "sw");
   netlist_inductor(t, m, "sw", "out1", s.il);
   s.on_threshold = (vin - m.switch_drop + std::fabs(m.outputs.front().vout)) / 2;

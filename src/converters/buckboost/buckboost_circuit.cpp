@@ -57,7 +57,7 @@ PowerStage buckboost_stage(const CircuitModel& m, double vin) {
   s.duty = (vo + vd) / (vin - m.switch_drop + vo + vd);
   s.il = o.ilmax / (1 - s.duty);
   std::string& t = s.text;
-  netlist_switch(t, m, "vin", "comp ramp", "sw");
+  netlist_switch(t, m, "vin", "ctl out1", "sw");
   netlist_inductor(t, m, "sw", "0", s.il);
   netlist_rectifier(t, m, o, "rectifier", "out1", "sw");
   s.on_threshold = (vin - m.switch_drop) / 2;

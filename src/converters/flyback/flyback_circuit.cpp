@@ -19,6 +19,7 @@ bool flyback_circuit(const FlybackConverter& fb, CircuitModel& m, std::string&) 
     OutputModel o = circuit_output(fb, "Cout" + k, "Diode" + k, fb.vout[i], fb.ilmax[i],
                                    fb.fast_diode[i], fb.esr_max[i]);
     o.n = fb.n[i];
+    o.ilmin = fb.ilmin[i];
     if (fb.transformer) {
       const double tn = property_real(*fb.transformer, "N" + k);
       if (positive(tn)) o.n = tn;

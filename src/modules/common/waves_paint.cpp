@@ -50,7 +50,8 @@ std::string tick_text(double v, double step) {
 }
 
 void plot(cairo_t* cr, double x, double y, double w, double h, const std::vector<double>& t,
-          const std::vector<double>& v, const std::string& label, Rgb colour, bool time_labels) {
+          const std::vector<double>& v, const std::string& label, Rgb colour, bool time_labels,
+          const std::vector<double>& marks) {
   double lo = *std::min_element(v.begin(), v.end());
   double hi = *std::max_element(v.begin(), v.end());
   if (hi - lo < 1e-9 * std::max(1.0, std::fabs(hi))) {
@@ -87,6 +88,19 @@ void plot(cairo_t* cr, double x, double y, double w, double h, const std::vector
       text_at(cr, tick_text(g, xs), px(g), y + h + 6, 0.5, 0);
     }
   }
+  // The marked times, dashed.
+  cairo_save(cr);
+  set(cr, {0.45, 0.45, 0.45});
+  const double dash[] = {4, 3};
+  cairo_set_dash(cr, dash, 2, 0);
+  cairo_set_line_width(cr, 1);
+  for (double m : marks) {
+    if (m < t0 || m > t1) continue;
+    cairo_move_to(cr, px(m), y);
+    cairo_line_to(cr, px(m), y + h);
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
   // The trace.
   cairo_save(cr);
   cairo_rectangle(cr, x, y, w, h);
@@ -117,7 +131,30 @@ double waves_width(const WavesPicture& p) {
   return columns * (kColumnWidth + kLeft + kGap);
 }
 
-double waves_height() { return kTop + 3 * kPlotHeight + 2 * kRowGap + kBottom; }
+namespace {
+
+// The waveforms of a column that have samples, with their labels.
+struct Row {
+  const std::vector<double>* trace;
+  std::string label;
+};
+std::vector<Row> rows_of(const WavesPicture& p, const WavesTrace& col) {
+  std::vector<Row> rows;
+  for (const Row& r : {Row{&col.v_sw, "Switch node (V)"}, Row{&col.i_l, p.current_label},
+                       Row{&col.v_out, "Output voltage (V)"}})
+    if (r.trace->size() == col.time_us.size() && !r.trace->empty()) rows.push_back(r);
+  return rows;
+}
+
+}  // namespace
+
+double waves_height(const WavesPicture& p) {
+  const double rows =
+      p.columns.empty()
+          ? 3
+          : static_cast<double>(std::max<std::size_t>(1, rows_of(p, p.columns.front()).size()));
+  return kTop + rows * kPlotHeight + (rows - 1) * kRowGap + kBottom;
+}
 
 void paint_waves(cairo_t* cr, const WavesPicture& p, double width, double height) {
   set(cr, {1, 1, 1});
@@ -137,15 +174,17 @@ void paint_waves(cairo_t* cr, const WavesPicture& p, double width, double height
     text_at(cr, col.label, x + kColumnWidth / 2, 44, 0.5, 0);
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     if (col.time_us.size() < 2) continue;
-    const std::vector<const std::vector<double>*> traces{&col.v_sw, &col.i_l, &col.v_out};
-    const char* labels[] = {"Switch node (V)", p.current_label.c_str(), "Output voltage (V)"};
-    for (int r = 0; r < 3; ++r) {
-      const double y = kTop + r * (kPlotHeight + kRowGap);
-      plot(cr, x, y, kColumnWidth, kPlotHeight, col.time_us, *traces[static_cast<std::size_t>(r)],
-           labels[r], kTraceColours[r], true);
+    const std::vector<Row> rows = rows_of(p, col);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const double y = kTop + static_cast<double>(r) * (kPlotHeight + kRowGap);
+      plot(cr, x, y, kColumnWidth, kPlotHeight, col.time_us, *rows[r].trace, rows[r].label,
+           kTraceColours[rows[r].trace == &col.v_sw  ? 0
+                         : rows[r].trace == &col.i_l ? 1
+                                                     : 2],
+           true, col.marks);
     }
     cairo_set_font_size(cr, 13);
-    text_at(cr, "Time (us)", x + kColumnWidth / 2, height - 20, 0.5, 0.5);
+    text_at(cr, p.time_label, x + kColumnWidth / 2, height - 20, 0.5, 0.5);
   }
 }
 

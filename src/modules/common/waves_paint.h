@@ -8,7 +8,8 @@
 namespace av::spice {
 
 double waves_width(const WavesPicture& picture);
-double waves_height();
+// The height of the picture: a plot for each waveform the first column has.
+double waves_height(const WavesPicture& picture);
 void paint_waves(cairo_t* cr, const WavesPicture& picture, double width, double height);
 
 }  // namespace av::spice

@@ -14,7 +14,7 @@ namespace {
 
 bool write_waves(const WavesPicture& picture, const std::string& path, std::string& error) {
   const double width = waves_width(picture);
-  const double height = waves_height();
+  const double height = waves_height(picture);
   return batch::write_image_file(
       path, width, height, [&](cairo_t* cr) { paint_waves(cr, picture, width, height); },
       "the waveforms are a .png or .svg file", error);

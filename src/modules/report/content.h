@@ -20,6 +20,7 @@ inline constexpr const char* kLosses = "Losses at full load";
 inline constexpr const char* kEfficiency = "Efficiency";
 inline constexpr const char* kReview = "Design review";
 inline constexpr const char* kSimulation = "Simulation";
+inline constexpr const char* kTransients = "Transient responses";
 inline constexpr const char* kThermal = "Thermal check";
 inline constexpr const char* kNotices = "Notices";
 }  // namespace section

@@ -667,27 +667,50 @@ namespace {
 spice::WavesPicture column_picture(const Simulation& simulation, const SimulatedWaves& w) {
   spice::WavesPicture p;
   p.current_label = simulation.current_label;
-  p.columns.push_back({w.label, w.time_us, w.v_sw, w.i_l, w.v_out});
+  p.columns.push_back({w.label, w.time_us, w.v_sw, w.i_l, w.v_out, w.marks});
   return p;
 }
 
-}  // namespace
-
-double waves_figure_height(const Simulation& simulation, std::size_t column, double width) {
-  const spice::WavesPicture p = column_picture(simulation, simulation.waves.at(column));
-  return width * spice::waves_height() / spice::waves_width(p);
+// A transient response: its output and current over milliseconds.
+spice::WavesPicture response_picture(const Simulation& simulation, const SimulatedWaves& w) {
+  spice::WavesPicture p = column_picture(simulation, w);
+  p.time_label = "Time (ms)";
+  p.columns.front().label.clear();  // the page's caption names it
+  return p;
 }
 
-void paint_waves_figure(cairo_t* cr, const Simulation& simulation, std::size_t column,
-                        const Box& box) {
-  const spice::WavesPicture p = column_picture(simulation, simulation.waves.at(column));
-  const double pw = spice::waves_width(p), ph = spice::waves_height();
+double figure_height(const spice::WavesPicture& p, double width) {
+  return width * spice::waves_height(p) / spice::waves_width(p);
+}
+
+void paint_picture(cairo_t* cr, const spice::WavesPicture& p, const Box& box) {
+  const double pw = spice::waves_width(p), ph = spice::waves_height(p);
   const double scale = box.width / pw;
   cairo_save(cr);
   cairo_translate(cr, box.x, box.y);
   cairo_scale(cr, scale, scale);
   spice::paint_waves(cr, p, pw, ph);
   cairo_restore(cr);
+}
+
+}  // namespace
+
+double waves_figure_height(const Simulation& simulation, std::size_t column, double width) {
+  return figure_height(column_picture(simulation, simulation.waves.at(column)), width);
+}
+
+void paint_waves_figure(cairo_t* cr, const Simulation& simulation, std::size_t column,
+                        const Box& box) {
+  paint_picture(cr, column_picture(simulation, simulation.waves.at(column)), box);
+}
+
+double transient_figure_height(const Simulation& simulation, std::size_t i, double width) {
+  return figure_height(response_picture(simulation, simulation.transients.at(i)), width);
+}
+
+void paint_transient_figure(cairo_t* cr, const Simulation& simulation, std::size_t i,
+                            const Box& box) {
+  paint_picture(cr, response_picture(simulation, simulation.transients.at(i)), box);
 }
 
 }  // namespace av::report

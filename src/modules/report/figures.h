@@ -38,6 +38,11 @@ void paint_loss_bars(cairo_t* cr, const ReportData& report, const Box& box);
 void paint_waves_figure(cairo_t* cr, const Simulation& simulation, std::size_t column,
                         const Box& box);
 double waves_figure_height(const Simulation& simulation, std::size_t column, double width);
+// Transient response `i` of the simulation: its output and current
+// against time, its edges marked.
+void paint_transient_figure(cairo_t* cr, const Simulation& simulation, std::size_t i,
+                            const Box& box);
+double transient_figure_height(const Simulation& simulation, std::size_t i, double width);
 
 // The figures' sizes for a given width.
 double bode_height(double width);

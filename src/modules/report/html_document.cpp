@@ -341,6 +341,19 @@ bool html_document(const ReportData& r, std::string& out, std::string& error) {
                   r.simulation.waves[i].label + ".",
               error))
         return false;
+    if (!r.simulation.transient_lines.empty()) {
+      p.element("h3", section::kTransients);
+      p.pre(r.simulation.transient_lines);
+      for (std::size_t i = 0; i < r.simulation.transients.size(); ++i)
+        if (!p.figure(
+                transient_figure_height(r.simulation, i, kFigureWidth),
+                [&](cairo_t* cr, const Box& b) { paint_transient_figure(cr, r.simulation, i, b); },
+                r.simulation.transients[i].label,
+                "Output voltage and " + r.simulation.current_label + " (ngspice), " +
+                    r.simulation.transients[i].label + "; the dashed lines mark its edges.",
+                error))
+          return false;
+    }
     p.line("</section>");
   }
 

@@ -472,6 +472,16 @@ void flow_report(Flow& f, const ReportData& r) {
     for (std::size_t i = 0; i < r.simulation.waves.size(); ++i)
       f.figure(waves_figure_height(r.simulation, i, f.width()),
                [&](cairo_t* cr, const Box& b) { paint_waves_figure(cr, r.simulation, i, b); });
+    if (!r.simulation.transient_lines.empty()) {
+      f.heading(section::kTransients, 12);
+      f.lines(r.simulation.transient_lines);
+      for (std::size_t i = 0; i < r.simulation.transients.size(); ++i) {
+        f.paragraph(r.simulation.transients[i].label + " (the dashed lines mark its edges):");
+        f.figure(
+            transient_figure_height(r.simulation, i, f.width()),
+            [&](cairo_t* cr, const Box& b) { paint_transient_figure(cr, r.simulation, i, b); });
+      }
+    }
   }
 
   if (!r.thermal.empty()) {

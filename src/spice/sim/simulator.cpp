@@ -154,6 +154,7 @@ struct Run {
   bool ok = false;
   std::string error;
   std::vector<double> time, out, sw, isw, il, fb, fbx, gnd;
+  std::vector<double> scope;              // the output through the netlist's ripple filter
   std::vector<double> iin;                // the input source's current (into its + node)
   std::vector<std::vector<double>> outs;  // every output's voltage, out1 first
 };
@@ -194,6 +195,7 @@ Run run_netlist(Library& lib, const std::string& text, double tstop, const Probe
   r.fbx = vector_of(lib, p.fbx);
   if (p.ground != "0") r.gnd = vector_of(lib, p.ground);
   r.iin = vector_of(lib, "v_in#branch");
+  r.scope = vector_of(lib, p.scope);
   for (std::size_t k = 1; k <= p.outputs; ++k)
     r.outs.push_back(vector_of(lib, "out" + std::to_string(k)));
   command(lib, "destroy all");
@@ -263,7 +265,7 @@ std::string run_bytes(const Run& r) {
   b.append(reinterpret_cast<const char*>(&e), sizeof e);
   b += r.error;
   for (const std::vector<double>* v :
-       {&r.time, &r.out, &r.sw, &r.isw, &r.il, &r.fb, &r.fbx, &r.gnd, &r.iin})
+       {&r.time, &r.out, &r.sw, &r.isw, &r.il, &r.fb, &r.fbx, &r.gnd, &r.iin, &r.scope})
     put_vector(b, *v);
   const std::uint64_t outs = r.outs.size();
   b.append(reinterpret_cast<const char*>(&outs), sizeof outs);
@@ -281,7 +283,7 @@ bool run_from_bytes(const std::string& b, Run& r) {
   r.error = b.substr(at, e);
   at += e;
   for (std::vector<double>* v :
-       {&r.time, &r.out, &r.sw, &r.isw, &r.il, &r.fb, &r.fbx, &r.gnd, &r.iin})
+       {&r.time, &r.out, &r.sw, &r.isw, &r.il, &r.fb, &r.fbx, &r.gnd, &r.iin, &r.scope})
     if (!get_vector(b, at, *v)) return false;
   std::uint64_t outs = 0;
   if (at + sizeof outs > b.size()) return false;
@@ -378,23 +380,16 @@ TransientResult measure(const Run& r, const CircuitModel& m, double vin, double 
   TransientResult res;
   res.vin = vin;
   const double t1 = tstop, t0 = tstop - kWindowPeriods * kPeriod;
-  const double sign = m.outputs.front().vout < 0 ? -1 : 1;
   res.vout_avg = mean(r.time, r.out, t0, t1);
   const double first = mean(r.time, r.out, t0, (t0 + t1) / 2);
   const double second = mean(r.time, r.out, (t0 + t1) / 2, t1);
   res.settled = std::fabs(first - second) <= 0.002 * std::fabs(res.vout_avg);
-  (void)sign;
-  // Each period's peak to peak, and the switch's largest current.
-  double pp_sum = 0;
-  std::vector<double> lo(kWindowPeriods, 1e300), hi(kWindowPeriods, -1e300);
+  // The switch's largest current and voltage, and its on-time.
   const PowerStage on = topology_entry(m.topology).netlist_stage(m, vin);
   double on_time = 0;
   for (std::size_t i = 0; i < r.time.size(); ++i) {
     const double t = r.time[i];
     if (t < t0) continue;
-    const int k = std::min(kWindowPeriods - 1, static_cast<int>((t - t0) / kPeriod));
-    lo[static_cast<std::size_t>(k)] = std::min(lo[static_cast<std::size_t>(k)], r.out[i]);
-    hi[static_cast<std::size_t>(k)] = std::max(hi[static_cast<std::size_t>(k)], r.out[i]);
     res.switch_peak_v = std::max(res.switch_peak_v, on.on_above ? vin - r.sw[i] : r.sw[i]);
     if (i > 0 && r.time[i - 1] >= t0) {
       const double mid = (r.sw[i] + r.sw[i - 1]) / 2;
@@ -408,30 +403,24 @@ TransientResult measure(const Run& r, const CircuitModel& m, double vin, double 
         res.ipeak = std::max(res.ipeak, r.il[i]);
     }
   }
-  // The ripple of the output averaged over 250 ns (sin(x)/x, about -3 dB
-  // at 1.8 MHz), which leaves out the nanosecond spikes of the ideal switch
-  // charging the rectifier's capacitance through the ESR.
-  std::fill(lo.begin(), lo.end(), 1e300);
-  std::fill(hi.begin(), hi.end(), -1e300);
-  constexpr double kScope = 250e-9;
-  std::vector<double> area(r.time.size(), 0);  // the integral of the output up to each sample
-  for (std::size_t i = 1; i < r.time.size(); ++i)
-    area[i] = area[i - 1] + (r.out[i] + r.out[i - 1]) / 2 * (r.time[i] - r.time[i - 1]);
-  auto integral = [&](double t) {
-    const auto it = std::upper_bound(r.time.begin(), r.time.end(), t);
-    if (it == r.time.begin()) return 0.0;
-    const auto i = static_cast<std::size_t>(it - r.time.begin() - 1);
-    return area[i] + r.out[i] * (t - r.time[i]);
-  };
-  for (double t = t0 + kScope; t <= t1; t += kScope / 10) {
-    const double v = (integral(t) - integral(t - kScope)) / kScope;
-    const auto k = static_cast<std::size_t>(
-        std::min(kWindowPeriods - 1, static_cast<int>((t - t0) / kPeriod)));
-    lo[k] = std::min(lo[k], v);
-    hi[k] = std::max(hi[k], v);
+  // The ripple at the netlist's scope node (the output through its two RC
+  // poles, which leave out the nanosecond spikes of the ideal switch
+  // charging the rectifier's capacitance): each period's peak to peak,
+  // as the netlist's own .meas lines take it.
+  double pp_sum = 0;
+  std::vector<double> lo(kWindowPeriods, 1e300), hi(kWindowPeriods, -1e300);
+  if (r.scope.size() == r.time.size()) {
+    for (std::size_t i = 0; i < r.time.size(); ++i) {
+      if (r.time[i] < t0) continue;
+      const auto k = static_cast<std::size_t>(
+          std::min(kWindowPeriods - 1, static_cast<int>((r.time[i] - t0) / kPeriod)));
+      lo[k] = std::min(lo[k], r.scope[i]);
+      hi[k] = std::max(hi[k], r.scope[i]);
+    }
   }
   for (int k = 0; k < kWindowPeriods; ++k)
-    pp_sum += hi[static_cast<std::size_t>(k)] - lo[static_cast<std::size_t>(k)];
+    if (hi[static_cast<std::size_t>(k)] >= lo[static_cast<std::size_t>(k)])
+      pp_sum += hi[static_cast<std::size_t>(k)] - lo[static_cast<std::size_t>(k)];
   res.ripple_pp = pp_sum / kWindowPeriods;
   res.duty = on_time / (t1 - t0);
   // The power: the input source's current flows out of its + node, each
@@ -466,9 +455,17 @@ TransientResult measure(const Run& r, const CircuitModel& m, double vin, double 
 // The loop measurement: tones at multiples of a base frequency f0 that
 // divides the switching frequency, so one window of 1/f0 holds whole
 // periods of every tone and of the switching ripple.
-LoopResult measure_loop(Library& lib, const CircuitModel& m) {
-  LoopResult lr;
-  lr.vin = m.loop_vin > 0 ? m.loop_vin : m.vinmin;
+struct LoopPlan {
+  NetlistOptions opt;
+  double window = 0;  // s, the measurement's window at the end of the run
+};
+
+// The loop's run with its tones at `scale` times the measurement's
+// amplitude. The current limit is left out of the circuit: a small-signal
+// measurement on a circuit held at its limit would measure the limit.
+LoopPlan loop_plan(const CircuitModel& m, double scale) {
+  LoopPlan plan;
+  const double vin = m.loop_vin > 0 ? m.loop_vin : m.vinmin;
   const double fc = m.crossover_hz > 0 ? m.crossover_hz : 2000;
   const int n0 = std::max(8, static_cast<int>(std::ceil(kSwitchingFrequency * 4 / fc)));
   const double f0 = kSwitchingFrequency / n0;
@@ -479,16 +476,29 @@ LoopResult measure_loop(Library& lib, const CircuitModel& m) {
     if (f > kSwitchingFrequency / 3) continue;
     if (tones.empty() || f > tones.back() * 1.05) tones.push_back(f);
   }
-  NetlistOptions opt = transient_options(m, lr.vin);
-  const double window = 2.0 / f0;
-  opt.tstop += window;
-  opt.injection.tones_hz = tones;
-  // Small against the modulator's range: a tone moves the Comp pin by a
-  // few per cent of its swing.
-  opt.injection.amplitude =
-      m.current_mode ? 0.004 / (m.gm * m.rc) : 0.03 * m.ramp / std::max(1.0, m.ea_gain);
-  const Probes p = probes(m);
-  const Run r = run_netlist(lib, netlist(m, opt), opt.tstop, p);
+  plan.opt = transient_options(m, vin);
+  plan.window = 2.0 / f0;
+  plan.opt.tstop += plan.window;
+  plan.opt.injection.tones_hz = tones;
+  // Small against the modulator's range, so the loop is measured at small
+  // signal: the tones together move a voltage-mode Comp pin by about 1 %
+  // of the ramp, a current-mode one's command by a few per cent of the
+  // switch current. Half of either gives the same margin within a degree
+  // or two; much smaller tones drown in the time step's jitter of the
+  // switching edges, much larger ones (several times these) move the
+  // margin by their own nonlinearity.
+  plan.opt.injection.amplitude =
+      scale * (m.current_mode ? 0.004 / (m.gm * m.rc) : 0.009 * m.ramp / std::max(1.0, m.ea_gain));
+  return plan;
+}
+
+LoopResult measure_loop(const Run& r, const LoopPlan& plan) {
+  LoopResult lr;
+  lr.vin = plan.opt.vin;
+  lr.amplitude_v = plan.opt.injection.amplitude;
+  const NetlistOptions& opt = plan.opt;
+  const std::vector<double>& tones = opt.injection.tones_hz;
+  const double window = plan.window;
   if (!r.ok) {
     lr.error = r.error;
     return lr;
@@ -559,14 +569,16 @@ double percent_difference(double simulated, double program) {
 
 namespace {
 
-// The regulated output (its magnitude) averaged over the switching period
-// that ends at each time: its ripple left out.
+// A waveform (the regulated output's magnitude unless told otherwise)
+// averaged over the switching period that ends at each time: its ripple
+// left out.
 class PeriodAverage {
  public:
-  PeriodAverage(const Run& r, bool negative)
-      : r_(r), area_(r.time.size(), 0), sign_(negative ? -1 : 1) {
-    for (std::size_t i = 1; i < r.time.size(); ++i)
-      area_[i] = area_[i - 1] + (r.out[i] + r.out[i - 1]) / 2 * (r.time[i] - r.time[i - 1]);
+  PeriodAverage(const Run& r, bool negative) : PeriodAverage(r.time, r.out, negative ? -1 : 1) {}
+  PeriodAverage(const std::vector<double>& time, const std::vector<double>& y, double sign)
+      : time_(time), y_(y), area_(time.size(), 0), sign_(sign) {
+    for (std::size_t i = 1; i < time.size(); ++i)
+      area_[i] = area_[i - 1] + (y[i] + y[i - 1]) / 2 * (time[i] - time[i - 1]);
   }
   double operator()(double t) const {
     return sign_ * (integral(t) - integral(t - kPeriod)) / kPeriod;
@@ -574,12 +586,13 @@ class PeriodAverage {
 
  private:
   double integral(double t) const {
-    const auto it = std::upper_bound(r_.time.begin(), r_.time.end(), t);
-    if (it == r_.time.begin()) return 0.0;
-    const auto i = static_cast<std::size_t>(it - r_.time.begin() - 1);
-    return area_[i] + r_.out[i] * (t - r_.time[i]);
+    const auto it = std::upper_bound(time_.begin(), time_.end(), t);
+    if (it == time_.begin()) return 0.0;
+    const auto i = static_cast<std::size_t>(it - time_.begin() - 1);
+    return area_[i] + y_[i] * (t - time_[i]);
   }
-  const Run& r_;
+  const std::vector<double>& time_;
+  const std::vector<double>& y_;
   std::vector<double> area_;
   double sign_;
 };
@@ -668,17 +681,236 @@ LineStepResult measure_line_step(const Run& r, const CircuitModel& m, const Line
   res.settle_up_s = up.settle_s;
   res.settle_down_s = down.settle_s;
   res.watch_s = step.back - step.at;
+  res.waves = waves_from(r, step.at - 5 * kPeriod, 4);
+  res.ok = true;
+  return res;
+}
+
+// The start from rest over a run of `tstop`: the output's level at the
+// end, its overshoot and when it stays within 1 % of that level; the
+// input current averaged over a period (the spikes of the ideal switch
+// charging the rectifier's capacitance left out), the inductor's current.
+StartUpResult measure_start_up(const Run& r, const CircuitModel& m, double vin,
+                               const StartUp& start, double tstop) {
+  StartUpResult res;
+  res.vin = vin;
+  res.rise_s = start.rise;
+  res.watch_s = tstop;
+  res.current_limit_a = m.current_limit;
+  const PeriodAverage averaged(r, m.outputs.front().vout < 0);
+  res.vout = averaged(tstop);
+  const Departure d =
+      departure(averaged, kPeriod, tstop, res.vout, 0.01 * std::fabs(m.outputs.front().vout));
+  res.regulation_s = d.settle_s + kPeriod;
+  res.regulated = res.regulation_s < 0.9 * tstop;
+  double highest = 0;
+  for (double t = kPeriod; t <= tstop; t += kPeriod / 10) highest = std::max(highest, averaged(t));
+  res.overshoot_v = std::max(0.0, highest - res.vout);
+  if (r.iin.size() == r.time.size()) {
+    const PeriodAverage input(r.time, r.iin, -1);  // the source's current flows out of its + node
+    for (double t = kPeriod; t <= tstop; t += kPeriod / 10)
+      res.inrush_a = std::max(res.inrush_a, input(t));
+  }
+  // The switch's current while it conducts is the inductor's (the
+  // primary's): its peak there, the spikes through the ideal switch left
+  // out. (A boost's inductor also carries the inrush that charges the
+  // output through the rectifier, past the switch.)
+  double switch_peak = 0;
+  for (std::size_t i = 0; i < r.il.size(); ++i) {
+    res.ipeak_a = std::max(res.ipeak_a, r.il[i]);
+    if (i > 0 && i < r.isw.size() && r.isw[i] > 1e-3 && r.isw[i - 1] > 1e-3)
+      switch_peak = std::max(switch_peak, r.il[i]);
+  }
+  res.reaches_limit = m.current_limit > 0 && switch_peak >= 0.99 * m.current_limit;
+  res.waves = waves_from(r, 0, 8);
+  res.ok = true;
+  return res;
+}
+
+// Each output's mean over the last periods of a steady run.
+CrossRegulationResult measure_cross(const Run& r, const CircuitModel& loaded, const CircuitModel& m,
+                                    double vin, double tstop) {
+  CrossRegulationResult res;
+  res.vin = vin;
+  const double t0 = tstop - kWindowPeriods * kPeriod;
+  for (std::size_t k = 0; k < loaded.outputs.size(); ++k) {
+    res.load_a.push_back(loaded.outputs[k].ilmax);
+    res.nominal.push_back(m.outputs[k].vout);
+    res.vout_v.push_back(k < r.outs.size() && r.outs[k].size() == r.time.size()
+                             ? mean(r.time, r.outs[k], t0, tstop)
+                             : 0);
+  }
   res.ok = true;
   return res;
 }
 
 }  // namespace
 
+namespace {
+
 // How many times longer the light-load runs go on than the full-load ones.
 constexpr double kLightSettling = 4;
 
+// What one run of a simulation is for.
+enum class Kind { Full, Light, LoadStep, LineStep, StartUp, Cross, Loop, LoopHalf };
+
+struct Pending {
+  CircuitModel model;  // the circuit of this run (its loads, its limit)
+  double vin = 0;
+  Kind kind = Kind::Full;
+  NetlistOptions opt;
+  LoopPlan loop;
+  Child child;
+};
+
+// The load of a light output: its minimum load, else kLightStep of Ilmax.
+double light_fraction(const OutputModel& o) {
+  return o.ilmin > 0 && o.ilmax > 0 ? std::min(1.0, o.ilmin / o.ilmax) : kLightStep;
+}
+
+// How long each step of a load or line step is watched: ten periods of the
+// loop's crossover, 1 to 6 ms.
+double step_watch(const CircuitModel& m) {
+  return std::clamp(m.crossover_hz > 0 ? 10 / m.crossover_hz : 2e-3, 1e-3, 6e-3);
+}
+
+// Every run of the simulation of `m`.
+std::vector<Pending> plan_runs(const CircuitModel& m, bool with_loop, const TransientChoice& c) {
+  std::vector<Pending> runs;
+  std::vector<double> vins{m.vinmin};
+  if (m.vinmax != m.vinmin) vins.push_back(m.vinmax);
+  auto add = [&](const CircuitModel& model, double vin, Kind kind, NetlistOptions opt) {
+    Pending p;
+    p.model = model;
+    p.vin = vin;
+    p.kind = kind;
+    p.opt = std::move(opt);
+    runs.push_back(std::move(p));
+  };
+  // The same circuit at light load: each load resistor kLightLoad of Ilmax.
+  CircuitModel light = m;
+  for (OutputModel& o : light.outputs) o.ilmax *= kLightLoad;
+  for (double vin : vins) add(m, vin, Kind::Full, transient_options(m, vin));
+  for (double vin : vins) {
+    // The loop crosses over lower at light load: it settles more slowly.
+    NetlistOptions opt = transient_options(light, vin);
+    opt.tstop *= kLightSettling;
+    add(light, vin, Kind::Light, opt);
+  }
+  if (c.load) {
+    // From the steady state, each step watched for ten periods of the
+    // loop's crossover; from light load the steady state takes longer.
+    for (const double from : {0.5, light_fraction(m.outputs.front())})
+      for (double vin : vins) {
+        NetlistOptions opt = transient_options(m, vin);
+        if (from < 0.5) opt.tstop *= kLightSettling;
+        LoadStep step;
+        step.from = from;
+        step.at = opt.tstop;
+        step.back = step.at + step_watch(m);
+        opt.tstop = step.back + step_watch(m);
+        opt.tmax = kPeriod / 100;
+        opt.load_step = step;
+        add(m, vin, Kind::LoadStep, opt);
+      }
+    // Several outputs: each one at full load and the others light, and
+    // each one light and the others at full load (the same two patterns
+    // for two outputs), at Vinmin, where the outputs part furthest.
+    if (m.outputs.size() > 1) {
+      std::vector<std::vector<bool>> patterns;
+      for (std::size_t k = 0; k < m.outputs.size(); ++k)
+        for (const bool full : {true, false}) {
+          std::vector<bool> p(m.outputs.size(), !full);
+          p[k] = full;
+          if (std::find(patterns.begin(), patterns.end(), p) == patterns.end())
+            patterns.push_back(p);
+        }
+      for (const std::vector<bool>& p : patterns) {
+        CircuitModel loaded = m;
+        for (std::size_t k = 0; k < loaded.outputs.size(); ++k)
+          if (!p[k]) loaded.outputs[k].ilmax *= light_fraction(m.outputs[k]);
+        NetlistOptions opt = transient_options(loaded, m.vinmin);
+        opt.tstop *= kLightSettling;
+        add(loaded, m.vinmin, Kind::Cross, opt);
+      }
+    }
+  }
+  if (c.line && m.vinmax != m.vinmin) {
+    // From the steady state at Vinmin to Vinmax and back, each edge
+    // watched as a load step is.
+    NetlistOptions opt = transient_options(m, m.vinmin);
+    LineStep step;
+    step.to = m.vinmax;
+    step.at = opt.tstop;
+    step.back = step.at + step_watch(m);
+    opt.tstop = step.back + (step.back - step.at);
+    opt.tmax = kPeriod / 100;
+    opt.line_step = step;
+    add(m, m.vinmin, Kind::LineStep, opt);
+  }
+  if (c.start_up) {
+    // From rest: the input ramped over 1 ms, then watched for three times
+    // the time the full load's current takes to charge the output
+    // capacitors (2 to 20 ms).
+    double charge = 0, load = 0;
+    for (const OutputModel& o : m.outputs) {
+      charge += o.cout * std::fabs(o.vout);
+      load += o.ilmax;
+    }
+    for (double vin : vins) {
+      NetlistOptions opt = transient_options(m, vin);
+      opt.start_up = StartUp{};
+      opt.tstop = opt.start_up->rise + std::clamp(load > 0 ? 3 * charge / load : 0, 2e-3, 20e-3);
+      opt.tmax = kPeriod / 50;
+      add(m, vin, Kind::StartUp, opt);
+    }
+  }
+  if (with_loop) {
+    // The loop at small signal, and again with half the tones' amplitude.
+    CircuitModel small = m;
+    small.current_limit = 0;
+    for (const auto& [kind, scale] : {std::pair{Kind::Loop, 1.0}, std::pair{Kind::LoopHalf, 0.5}}) {
+      Pending p;
+      p.model = small;
+      p.kind = kind;
+      p.loop = loop_plan(small, scale);
+      p.opt = p.loop.opt;
+      p.vin = p.opt.vin;
+      runs.push_back(std::move(p));
+    }
+  }
+  return runs;
+}
+
+}  // namespace
+
+bool parse_transients(const std::string& text, TransientChoice& choice, std::string& error) {
+  TransientChoice c{false, false, false};
+  if (text != "none") {
+    std::size_t pos = 0;
+    for (;;) {
+      const std::size_t comma = text.find(',', pos);
+      const std::string name = text.substr(pos, comma == std::string::npos ? comma : comma - pos);
+      if (name == "load")
+        c.load = true;
+      else if (name == "line")
+        c.line = true;
+      else if (name == "startup")
+        c.start_up = true;
+      else {
+        error = "unknown transient '" + name + "' (load, line, startup or none)";
+        return false;
+      }
+      if (comma == std::string::npos) break;
+      pos = comma + 1;
+    }
+  }
+  choice = c;
+  return true;
+}
+
 Simulation simulate(const CircuitModel& m, const power_supply& design, bool with_loop,
-                    const std::string& library) {
+                    const std::string& library, const TransientChoice& choice) {
   Simulation s;
   s.program_crossover_hz = m.crossover_hz;
   s.program_phase_margin_deg = m.phase_margin_deg;
@@ -693,105 +925,108 @@ Simulation simulate(const CircuitModel& m, const power_supply& design, bool with
   }
   s.available = true;
   const Probes p = probes(m);
-  std::vector<double> vins{m.vinmin};
-  if (m.vinmax != m.vinmin) vins.push_back(m.vinmax);
-  // The same circuit at light load: each load resistor kLightLoad of Ilmax.
-  CircuitModel light = m;
-  for (OutputModel& o : light.outputs) o.ilmax *= kLightLoad;
-  // Every transient at once, each in a process of its own (the loop's
-  // runs meanwhile here); one that cannot be started runs here after.
-  enum class Kind { Full, Light, LoadStep, LineStep };
-  struct Pending {
-    const CircuitModel* model;
-    double vin;
-    Kind kind;
-    NetlistOptions opt;
-    Child child;
-  };
-  std::vector<Pending> pending;
-  for (const Kind kind : {Kind::Full, Kind::Light, Kind::LoadStep})
-    for (double vin : vins) {
-      const CircuitModel& model = kind == Kind::Light ? light : m;
-      NetlistOptions opt = transient_options(model, vin);
-      // The loop crosses over lower at light load: it settles more slowly.
-      if (kind == Kind::Light) opt.tstop *= kLightSettling;
-      if (kind == Kind::LoadStep) {
-        // From the steady state, each step watched for ten periods of the
-        // loop's crossover (1 to 6 ms).
-        const double watch =
-            std::clamp(m.crossover_hz > 0 ? 10 / m.crossover_hz : 2e-3, 1e-3, 6e-3);
-        LoadStep step;
-        step.at = opt.tstop;
-        step.back = step.at + watch;
-        opt.tstop = step.back + watch;
-        opt.tmax = kPeriod / 100;
-        opt.load_step = step;
-      }
-      pending.push_back({&model, vin, kind, opt, {}});
-    }
-  if (m.vinmax != m.vinmin) {
-    // From the steady state at Vinmin to Vinmax and back, each edge
-    // watched as a load step is.
-    NetlistOptions opt = transient_options(m, m.vinmin);
-    LineStep step;
-    step.to = m.vinmax;
-    step.at = opt.tstop;
-    step.back = step.at + std::clamp(m.crossover_hz > 0 ? 10 / m.crossover_hz : 2e-3, 1e-3, 6e-3);
-    opt.tstop = step.back + (step.back - step.at);
-    opt.tmax = kPeriod / 100;
-    opt.line_step = step;
-    pending.push_back({&m, m.vinmin, Kind::LineStep, opt, {}});
-  }
+  // Every run at once, each in a process of its own; one that cannot be
+  // started runs here after the others.
+  std::vector<Pending> pending = plan_runs(m, with_loop, choice);
   for (Pending& job : pending)
-    job.child = start_run(lib, {netlist(*job.model, job.opt), job.opt.tstop}, p);
-  if (with_loop) s.loop = measure_loop(lib, m);
+    job.child = start_run(lib, {netlist(job.model, job.opt), job.opt.tstop}, p);
   for (Pending& job : pending) {
     const Run r = job.child.pid > 0
                       ? finish_run(job.child)
-                      : run_netlist(lib, netlist(*job.model, job.opt), job.opt.tstop, p);
-    if (job.kind == Kind::LineStep) {
-      LineStepResult l;
-      if (r.ok) {
-        l = measure_line_step(r, m, *job.opt.line_step, job.opt.tstop);
-      } else {
-        l.vin_low = m.vinmin;
-        l.vin_high = m.vinmax;
-        l.error = r.error;
+                      : run_netlist(lib, netlist(job.model, job.opt), job.opt.tstop, p);
+    switch (job.kind) {
+      case Kind::Loop:
+      case Kind::LoopHalf: {
+        const LoopResult l = measure_loop(r, job.loop);
+        if (job.kind == Kind::Loop) {
+          const bool half = s.loop.half_measured;
+          const double margin = s.loop.half_amplitude_margin_deg;
+          s.loop = l;
+          s.loop.half_measured = half;
+          s.loop.half_amplitude_margin_deg = margin;
+        } else {
+          s.loop.half_measured = l.measured;
+          s.loop.half_amplitude_margin_deg = l.phase_margin_deg;
+        }
+        break;
       }
-      s.line_step = l;
-      continue;
-    }
-    if (job.kind == Kind::LoadStep) {
-      LoadStepResult l;
-      if (r.ok) {
-        l = measure_load_step(r, m, job.vin, *job.opt.load_step, job.opt.tstop);
-      } else {
-        l.vin = job.vin;
-        l.error = r.error;
+      case Kind::LineStep: {
+        LineStepResult l;
+        if (r.ok) {
+          l = measure_line_step(r, m, *job.opt.line_step, job.opt.tstop);
+        } else {
+          l.vin_low = m.vinmin;
+          l.vin_high = m.vinmax;
+          l.error = r.error;
+        }
+        s.line_step = l;
+        break;
       }
-      s.load_steps.push_back(std::move(l));
-      continue;
-    }
-    TransientResult t;
-    if (r.ok) {
-      t = measure(r, *job.model, job.vin, job.opt.tstop);
-    } else {
-      t.vin = job.vin;
-      t.error = r.error;
-    }
-    t.program_efficiency = circuit_efficiency(design, *job.model, job.vin, 1);
-    if (job.kind == Kind::Light) {
-      t.load = kLightLoad;
-      s.light.push_back(std::move(t));
-    } else {
-      t.program = program_figures(design, m, job.vin);
-      s.transients.push_back(std::move(t));
+      case Kind::LoadStep: {
+        LoadStepResult l;
+        if (r.ok) {
+          l = measure_load_step(r, m, job.vin, *job.opt.load_step, job.opt.tstop);
+        } else {
+          l.vin = job.vin;
+          l.from = job.opt.load_step->from;
+          l.to = job.opt.load_step->to;
+          l.error = r.error;
+        }
+        s.load_steps.push_back(std::move(l));
+        break;
+      }
+      case Kind::StartUp: {
+        StartUpResult u;
+        if (r.ok) {
+          u = measure_start_up(r, m, job.vin, *job.opt.start_up, job.opt.tstop);
+        } else {
+          u.vin = job.vin;
+          u.error = r.error;
+        }
+        s.start_ups.push_back(std::move(u));
+        break;
+      }
+      case Kind::Cross: {
+        CrossRegulationResult c;
+        if (r.ok) {
+          c = measure_cross(r, job.model, m, job.vin, job.opt.tstop);
+        } else {
+          c.vin = job.vin;
+          for (std::size_t k = 0; k < job.model.outputs.size(); ++k) {
+            c.load_a.push_back(job.model.outputs[k].ilmax);
+            c.nominal.push_back(m.outputs[k].vout);
+          }
+          c.error = r.error;
+        }
+        s.cross_regulation.push_back(std::move(c));
+        break;
+      }
+      case Kind::Full:
+      case Kind::Light: {
+        TransientResult t;
+        if (r.ok) {
+          t = measure(r, job.model, job.vin, job.opt.tstop);
+        } else {
+          t.vin = job.vin;
+          t.error = r.error;
+        }
+        t.program_efficiency = circuit_efficiency(design, job.model, job.vin, 1);
+        if (job.kind == Kind::Light) {
+          t.load = kLightLoad;
+          s.light.push_back(std::move(t));
+        } else {
+          t.program = program_figures(design, m, job.vin);
+          s.transients.push_back(std::move(t));
+        }
+        break;
+      }
     }
   }
   return s;
 }
 
-Simulation simulate_design(const power_supply& design, const std::string& library) {
+Simulation simulate_design(const power_supply& design, const std::string& library,
+                           const TransientChoice& choice) {
   CircuitModel model;
   std::string why;
   if (!circuit_model(design, model, why)) {
@@ -800,7 +1035,7 @@ Simulation simulate_design(const power_supply& design, const std::string& librar
     s.error = "the design cannot be simulated: " + why;
     return s;
   }
-  return simulate(model, design, true, library);
+  return simulate(model, design, true, library, choice);
 }
 
 SimulatedReview simulated_review(const Simulation& s) {
@@ -814,40 +1049,78 @@ SimulatedReview simulated_review(const Simulation& s) {
   return r;
 }
 
-std::vector<std::string> load_step_lines(const Simulation& s) {
+std::vector<std::string> transient_lines(const Simulation& s) {
   std::vector<std::string> out;
+  if (!s.available) return out;
   char b[160];
-  for (const LoadStepResult& l : s.load_steps) {
-    std::snprintf(b, sizeof b, "Load %.0f %% -> %.0f %% -> %.0f %% at Vin = %.2f V:", 100 * l.from,
-                  100 * l.to, 100 * l.from, l.vin);
-    out.push_back(b);
-    if (!l.ok) {
-      out.push_back("  FAILED: " + l.error.substr(0, 54));
-      continue;
+  auto failed = [&](const std::string& what, const std::string& error) {
+    out.push_back(("  " + what + " FAILED: " + error).substr(0, 64));
+  };
+  if (!s.load_steps.empty()) {
+    out.push_back("Load step     from   to      dip     rise   settles  peak I");
+    for (const LoadStepResult& l : s.load_steps) {
+      std::snprintf(b, sizeof b, "%6.2f V", l.vin);
+      if (!l.ok) {
+        failed(b, l.error);
+        continue;
+      }
+      std::snprintf(b, sizeof b, "  %6.2f V  %3.0f %% %3.0f %% %6.3g mV %6.3g mV %5.2f ms %5.3g A",
+                    l.vin, 100 * l.from, 100 * l.to, 1e3 * l.dip_v, 1e3 * l.rise_v,
+                    1e3 * std::max(l.settle_up_s, l.settle_down_s), l.ipeak_a);
+      out.push_back(b);
     }
-    std::snprintf(b, sizeof b, "  up:   dip %.4g mV (%.2f %%), ring-back %.4g mV, settles %.3g ms",
-                  1e3 * l.dip_v, 100 * l.dip_v / l.vout, 1e3 * l.ring_back_v, 1e3 * l.settle_up_s);
-    out.push_back(b);
-    std::snprintf(b, sizeof b, "  down: rise %.4g mV (%.2f %%), settles %.3g ms", 1e3 * l.rise_v,
-                  100 * l.rise_v / l.vout, 1e3 * l.settle_down_s);
-    out.push_back(b);
-    std::snprintf(b, sizeof b, "  peak inductor current %.3g A", l.ipeak_a);
-    out.push_back(b);
   }
   if (s.line_step) {
     const LineStepResult& l = *s.line_step;
-    std::snprintf(b, sizeof b, "Input %.2f V -> %.2f V -> %.2f V at full load:", l.vin_low,
+    std::snprintf(b, sizeof b, "Line step %.2f V -> %.2f V -> %.2f V at full load", l.vin_low,
                   l.vin_high, l.vin_low);
     out.push_back(b);
     if (!l.ok) {
-      out.push_back("  FAILED: " + l.error.substr(0, 54));
+      failed("", l.error);
     } else {
-      std::snprintf(b, sizeof b, "  up:   output moves %+.4g mV, settles %.3g ms", 1e3 * l.up_v,
-                    1e3 * l.settle_up_s);
+      std::snprintf(b, sizeof b, "  output %+.3g mV, then %+.3g mV; settles %.2f ms, %.2f ms",
+                    1e3 * l.up_v, 1e3 * l.down_v, 1e3 * l.settle_up_s, 1e3 * l.settle_down_s);
       out.push_back(b);
-      std::snprintf(b, sizeof b, "  down: output moves %+.4g mV, settles %.3g ms", 1e3 * l.down_v,
-                    1e3 * l.settle_down_s);
+    }
+  }
+  if (!s.start_ups.empty()) {
+    out.push_back("Start-up    overshoot  regulated   inrush   peak I");
+    for (const StartUpResult& u : s.start_ups) {
+      std::snprintf(b, sizeof b, "%6.2f V", u.vin);
+      if (!u.ok) {
+        failed(b, u.error);
+        continue;
+      }
+      char regulated[32];
+      if (u.regulated)
+        std::snprintf(regulated, sizeof regulated, "%6.2f ms", 1e3 * u.regulation_s);
+      else
+        std::snprintf(regulated, sizeof regulated, "not in %.0f ms", 1e3 * u.watch_s);
+      std::snprintf(b, sizeof b, "  %6.2f V  %6.1f mV  %-10s %5.3g A  %5.3g A%s", u.vin,
+                    1e3 * u.overshoot_v, regulated, u.inrush_a, u.ipeak_a,
+                    u.reaches_limit ? " at limit" : "");
       out.push_back(b);
+    }
+  }
+  if (!s.cross_regulation.empty()) {
+    out.push_back("Cross-regulation  loads, then each output's voltage");
+    for (const CrossRegulationResult& c : s.cross_regulation) {
+      std::string loads, volts;
+      for (std::size_t k = 0; k < c.load_a.size(); ++k) {
+        std::snprintf(b, sizeof b, "%s%.3g", k ? "/" : "", c.load_a[k]);
+        loads += b;
+      }
+      if (!c.ok) {
+        std::snprintf(b, sizeof b, "%6.2f V", c.vin);
+        failed(b, c.error);
+        continue;
+      }
+      for (std::size_t k = 0; k < c.vout_v.size(); ++k) {
+        std::snprintf(b, sizeof b, " %+.3f", c.vout_v[k]);
+        volts += b;
+      }
+      std::snprintf(b, sizeof b, "  %6.2f V  %s A:%s V", c.vin, loads.c_str(), volts.c_str());
+      out.push_back(std::string(b).substr(0, 64));
     }
   }
   return out;
@@ -901,7 +1174,13 @@ std::vector<std::string> simulation_lines(const Simulation& s) {
     out.push_back(b);
     std::snprintf(b, sizeof b, "  %-15s %9.4g deg %5.4g deg", "Phase margin",
                   s.loop.phase_margin_deg, s.program_phase_margin_deg);
-    out.push_back(b);
+    std::string row = b;
+    // Measured again with half the tones: a small-signal margin stays.
+    if (s.loop.half_measured) {
+      std::snprintf(b, sizeof b, " (half tone %.4g)", s.loop.half_amplitude_margin_deg);
+      row += b;
+    }
+    out.push_back(row);
   } else {
     out.push_back("  not measured: " + s.loop.error.substr(0, 48));
   }

@@ -44,6 +44,11 @@ struct LoopResult {
   std::string error;  // why there is no crossover (a failed run or none in the band)
   double vin = 0;
   double crossover_hz = 0, phase_margin_deg = 0;
+  // V, each tone's amplitude; the loop measured again at half of it gives
+  // the second margin (a small-signal result does not depend on it).
+  double amplitude_v = 0;
+  bool half_measured = false;
+  double half_amplitude_margin_deg = 0;
   struct Point {
     double f = 0, gain_db = 0, phase_deg = 0;
   };
@@ -82,10 +87,59 @@ struct LineStepResult {
   double up_v = 0, down_v = 0;
   double settle_up_s = 0, settle_down_s = 0;  // s, until it stays within 1 %
   double watch_s = 0;
+  Waveforms waves;  // from before the step to the end
 };
+
+// The output's start from rest: the input ramped from 0 V to `vin` (a
+// bench supply turned on) with every capacitor empty, observed until the
+// output settles.
+struct StartUpResult {
+  bool ok = false;
+  std::string error;
+  double vin = 0;
+  double rise_s = 0;       // s, the input's ramp from 0 V
+  double watch_s = 0;      // s, the run's length from the ramp's start
+  double vout = 0;         // V, the regulated output's level at the end (its magnitude)
+  double overshoot_v = 0;  // V, how far the output rises above that level (0: never)
+  // s, from the ramp's start until the output stays within 1 % of its level
+  double regulation_s = 0;
+  bool regulated = false;      // it did so before the last tenth of the run
+  double inrush_a = 0;         // A, the input current's largest mean over a switching period
+  double ipeak_a = 0;          // A, the inductor's (the primary's) largest current
+  double current_limit_a = 0;  // A, the chip's limit (0: none modelled)
+  bool reaches_limit = false;  // the switch current reached the limit
+  Waveforms waves;             // the whole start
+};
+
+// Each output's voltage with the outputs loaded unequally (a design with
+// several outputs): one at full load and the others light, or the other
+// way round.
+struct CrossRegulationResult {
+  bool ok = false;
+  std::string error;
+  double vin = 0;
+  std::vector<double> load_a;   // A, each output's load in this run
+  std::vector<double> vout_v;   // V, each output's mean (signed)
+  std::vector<double> nominal;  // V, each output's nominal voltage (signed)
+};
+
+// Which transient responses a simulation runs besides the steady runs and
+// the loop: the load steps (with the cross-regulation of several outputs),
+// the line step and the start from rest.
+struct TransientChoice {
+  bool load = true, line = true, start_up = true;
+};
+
+// Reads "load,line,startup" (any of them, in any order; "none" for none).
+// False with the reason for anything else.
+bool parse_transients(const std::string& text, TransientChoice& choice, std::string& error);
 
 // The light load of the efficiency's runs, a fraction of Ilmax.
 constexpr double kLightLoad = 0.2;
+
+// The light load of the load steps and the cross-regulation where the
+// design names no minimum load (Ilmin), a fraction of Ilmax.
+constexpr double kLightStep = 0.1;
 
 struct Simulation {
   bool available = false;  // the library was loaded
@@ -94,8 +148,12 @@ struct Simulation {
   // The same at light load (kLightLoad of each output's Ilmax), for the
   // efficiency there.
   std::vector<TransientResult> light;
-  std::vector<LoadStepResult> load_steps;   // at Vinmin, then Vinmax
-  std::optional<LineStepResult> line_step;  // when Vinmin and Vinmax differ
+  // From half load, then from light load (Ilmin, else kLightStep), each
+  // at Vinmin, then Vinmax.
+  std::vector<LoadStepResult> load_steps;
+  std::optional<LineStepResult> line_step;              // when Vinmin and Vinmax differ
+  std::vector<StartUpResult> start_ups;                 // to Vinmin, then Vinmax
+  std::vector<CrossRegulationResult> cross_regulation;  // several outputs: each pattern, at Vinmin
   LoopResult loop;
   double program_crossover_hz = 0, program_phase_margin_deg = 0;
   std::string title;             // "Buck converter, VR6610T-ADJ"
@@ -111,19 +169,21 @@ std::string ngspice_library();
 // Simulates the model; `library` empty takes ngspice_library(). `with_loop`
 // adds the loop measurement.
 Simulation simulate(const CircuitModel& model, const power_supply& design, bool with_loop = true,
-                    const std::string& library = "");
+                    const std::string& library = "", const TransientChoice& choice = {});
 
 // Simulates a finished design (its circuit_model, then simulate); a design
 // that has no circuit is reported as a simulation that could not run.
-Simulation simulate_design(const power_supply& design, const std::string& library = "");
+Simulation simulate_design(const power_supply& design, const std::string& library = "",
+                           const TransientChoice& choice = {});
 
 // The text box after the stability result, one line each, at most 64
 // characters wide.
 std::vector<std::string> simulation_lines(const Simulation& s);
 
-// The load steps' figures, one block per input voltage, at most 64
-// characters wide.
-std::vector<std::string> load_step_lines(const Simulation& s);
+// The transient responses' figures (load steps, line step, start-up,
+// cross-regulation) as a table, at most 64 characters wide; empty when
+// none was run.
+std::vector<std::string> transient_lines(const Simulation& s);
 
 // What the simulation measured that the design review sets beside its own
 // figures: the switch's peak voltage at each input and the loop's margin.

@@ -1,9 +1,11 @@
 #include "spice/sim/waves.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/module_loader.h"
 #include "base/output_path.h"
+#include "converters/family.h"
 
 namespace av::spice {
 
@@ -26,14 +28,69 @@ WavesPicture waves_picture(const Simulation& s, const std::string& title, bool p
   return p;
 }
 
+namespace {
+
+// A transient response's output and current, in ms from the start of its
+// waveforms, at most about 1500 samples (each bin's extremes kept, so the
+// ripple's band stays as wide as it is), its edges marked.
+report::SimulatedWaves response(const std::string& label, const Waveforms& w,
+                                std::vector<double> marks_s, double start_s) {
+  report::SimulatedWaves r;
+  r.label = label;
+  const std::size_t n = w.time.size();
+  const std::size_t bins = 750;
+  const std::size_t per = std::max<std::size_t>(1, n / bins);
+  for (std::size_t a = 0; a < n; a += per) {
+    const std::size_t b = std::min(n, a + per);
+    std::size_t lo = a, hi = a;
+    for (std::size_t i = a; i < b; ++i) {
+      if (w.v_out[i] < w.v_out[lo]) lo = i;
+      if (w.v_out[i] > w.v_out[hi]) hi = i;
+    }
+    for (const std::size_t i : {std::min(lo, hi), std::max(lo, hi)}) {
+      r.time_us.push_back(1e3 * w.time[i]);
+      r.i_l.push_back(w.i_l[i]);
+      r.v_out.push_back(w.v_out[i]);
+    }
+  }
+  for (double m : marks_s) r.marks.push_back(1e3 * (m - start_s));
+  return r;
+}
+
+}  // namespace
+
 report::Simulation report_simulation(const Simulation& s) {
   report::Simulation r;
   r.run = true;
   r.lines = simulation_lines(s);
+  r.transient_lines = transient_lines(s);
+  char b[120];
+  for (const LoadStepResult& l : s.load_steps) {
+    if (!l.ok || l.waves.time.empty()) continue;
+    std::snprintf(b, sizeof b, "Load %.0f %% to %.0f %% and back at Vin = %.2f V", 100 * l.from,
+                  100 * l.to, l.vin);
+    // The waveforms start five periods before the step.
+    const double before = 5 / kSwitchingFrequency;
+    r.transients.push_back(response(b, l.waves, {before, before + l.watch_s}, 0));
+  }
+  if (s.line_step && s.line_step->ok && !s.line_step->waves.time.empty()) {
+    const LineStepResult& l = *s.line_step;
+    std::snprintf(b, sizeof b, "Input %.2f V to %.2f V and back at full load", l.vin_low,
+                  l.vin_high);
+    const double before = 5 / kSwitchingFrequency;
+    r.transients.push_back(response(b, l.waves, {before, before + l.watch_s}, 0));
+  }
+  for (const StartUpResult& u : s.start_ups) {
+    if (!u.ok || u.waves.time.empty()) continue;
+    std::snprintf(b, sizeof b, "Start-up: input 0 V to %.2f V in %.0f ms", u.vin, 1e3 * u.rise_s);
+    std::vector<double> marks{u.rise_s};
+    if (u.regulated) marks.push_back(u.regulation_s);
+    r.transients.push_back(response(b, u.waves, marks, 0));
+  }
   const WavesPicture p = waves_picture(s, s.title, s.primary_current);
   r.current_label = p.current_label;
   for (const WavesTrace& c : p.columns)
-    r.waves.push_back({c.label, c.time_us, c.v_sw, c.i_l, c.v_out});
+    r.waves.push_back({c.label, c.time_us, c.v_sw, c.i_l, c.v_out, {}});
   return r;
 }
 

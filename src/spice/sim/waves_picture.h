@@ -10,18 +10,22 @@ namespace av::spice {
 
 struct WavesTrace {
   std::string label;  // "Vin = 7.00 V"
+  // A plot for each waveform that has samples: a transient response has
+  // no switch node's.
   std::vector<double> time_us, v_sw, i_l, v_out;
+  std::vector<double> marks;  // times marked on every plot (a step's edges)
 };
 
 struct WavesPicture {
   std::string title;
-  std::string current_label;  // "Inductor current (A)" or the primary's
+  std::string current_label;             // "Inductor current (A)" or the primary's
+  std::string time_label = "Time (us)";  // the time axis's, in the unit of time_us
   std::vector<WavesTrace> columns;
 };
 
 // The module file: the feasibility map's painter carries the waves painter.
 inline constexpr const char* kWavesModuleFile = "ampervale-map.so";
-inline constexpr int kWavesModuleVersion = 1;
+inline constexpr int kWavesModuleVersion = 2;
 inline constexpr const char* kWavesModuleEntry = "ampervale_waves_module";
 struct WavesModule {
   // Writes a .png or .svg file (by the ending); false with the reason.
