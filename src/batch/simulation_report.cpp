@@ -118,6 +118,12 @@ nlohmann::json simulation_json(const spice::Simulation& s) {
     } else {
       l["error"] = s.loop.error;
     }
+    const spice::StepEstimate& e = s.step_estimate;
+    l["step_estimate"] =
+        e.measured ? nlohmann::json{{"vin", e.vin},     {"from", spice::kSmallStepFrom},
+                                    {"dip_v", e.dip_v}, {"ring_back_v", e.ring_back_v},
+                                    {"zeta", e.zeta},   {"phase_margin_deg", e.phase_margin_deg}}
+                   : nlohmann::json(nullptr);
     l["points"] = nlohmann::json::array();
     for (const auto& p : s.loop.points)
       l["points"].push_back({{"f_hz", p.f}, {"gain_db", p.gain_db}, {"phase_deg", p.phase_deg}});

@@ -212,6 +212,27 @@ TEST_P(SpiceDesign, TheLoopAtSmallSignalStandsWhereTheProgramSays) {
   const double below = s.program_phase_margin_deg - s.loop.phase_margin_deg;
   EXPECT_GE(below, c.margin_below_lo) << c.name;
   EXPECT_LE(below, c.margin_below_hi) << c.name;
+  // The small load step's ring-back as a second-order loop's margin,
+  // against the measured loop. A voltage-mode loop rings as a
+  // second-order loop of its margin would: the buck's estimate within 5
+  // degrees (seen 0.7 below); a loop of under 10 degrees rings back nearly
+  // as far as it dipped, where the estimate is ill-conditioned: the
+  // buck-boost's 0 to 10 below (seen 8.0 to 8.9). A current-mode loop
+  // rings less: its estimate 4 to 16 degrees above the measured margin
+  // (seen 6.7 to 14.6) and never above the program's formula by more
+  // than 6.
+  ASSERT_TRUE(s.step_estimate.measured) << c.name << ": " << s.step_estimate.error;
+  const double step_above = s.step_estimate.phase_margin_deg - s.loop.phase_margin_deg;
+  if (c.topology == av::Topology::Buck) {
+    EXPECT_NEAR(step_above, 0, 5) << c.name;
+  } else if (c.topology == av::Topology::BuckBoost) {
+    EXPECT_LE(step_above, 0) << c.name;
+    EXPECT_GE(step_above, -10) << c.name;
+  } else {
+    EXPECT_GE(step_above, 4) << c.name;
+    EXPECT_LE(step_above, 16) << c.name;
+    EXPECT_LE(s.step_estimate.phase_margin_deg, s.program_phase_margin_deg + 6) << c.name;
+  }
 }
 
 // The design review's stresses by the ideal converter's waveforms against

@@ -752,7 +752,7 @@ namespace {
 constexpr double kLightSettling = 4;
 
 // What one run of a simulation is for.
-enum class Kind { Full, Light, LoadStep, LineStep, StartUp, Cross, Loop, LoopHalf };
+enum class Kind { Full, Light, LoadStep, LineStep, StartUp, Cross, Loop, LoopHalf, SmallStep };
 
 struct Pending {
   CircuitModel model;  // the circuit of this run (its loads, its limit)
@@ -766,6 +766,32 @@ struct Pending {
 // The load of a light output: its minimum load, else kLightStep of Ilmax.
 double light_fraction(const OutputModel& o) {
   return o.ilmin > 0 && o.ilmax > 0 ? std::min(1.0, o.ilmin / o.ilmax) : kLightStep;
+}
+
+// The second-order estimate from a small step's ring-back r (its overshoot
+// over the new level against its dip): a closed loop of damping
+// zeta = -ln r / sqrt(pi^2 + ln^2 r) overshoots by r, and the loop of a
+// second-order closed loop with that damping has the phase margin
+// atan(2 zeta / sqrt(sqrt(1 + 4 zeta^4) - 2 zeta^2)).
+StepEstimate step_margin_estimate(const LoadStepResult& l) {
+  StepEstimate e;
+  e.vin = l.vin;
+  e.dip_v = l.dip_v;
+  e.ring_back_v = l.ring_back_v;
+  if (!(l.dip_v > 0) || !(l.ring_back_v > 0)) {
+    e.error = "the step did not ring back";
+    return e;
+  }
+  const double r = std::min(l.ring_back_v / l.dip_v, 0.999);
+  const double ln = std::log(r);
+  const double zeta = -ln / std::sqrt(kPi * kPi + ln * ln);
+  e.zeta = zeta;
+  e.phase_margin_deg =
+      std::atan(2 * zeta /
+                std::sqrt(std::sqrt(1 + 4 * zeta * zeta * zeta * zeta) - 2 * zeta * zeta)) *
+      180 / kPi;
+  e.measured = true;
+  return e;
 }
 
 // How long each step of a load or line step is watched: ten periods of the
@@ -866,6 +892,23 @@ std::vector<Pending> plan_runs(const CircuitModel& m, bool with_loop, const Tran
     }
   }
   if (with_loop) {
+    // A small load step (90 to 100 % of Ilmax) at the loop's input, the
+    // limit out of the circuit: its ring-back against its dip gives the
+    // second-order estimate of the phase margin.
+    CircuitModel small = m;
+    small.current_limit = 0;
+    const double vin = m.loop_vin > 0 ? m.loop_vin : m.vinmin;
+    NetlistOptions opt = transient_options(small, vin);
+    LoadStep step;
+    step.from = kSmallStepFrom;
+    step.at = opt.tstop;
+    step.back = step.at + step_watch(m);
+    opt.tstop = step.back + step_watch(m);
+    opt.tmax = kPeriod / 100;
+    opt.load_step = step;
+    add(small, vin, Kind::SmallStep, opt);
+  }
+  if (with_loop) {
     // The loop at small signal, and again with half the tones' amplitude.
     CircuitModel small = m;
     small.current_limit = 0;
@@ -948,6 +991,17 @@ Simulation simulate(const CircuitModel& m, const power_supply& design, bool with
           s.loop.half_measured = l.measured;
           s.loop.half_amplitude_margin_deg = l.phase_margin_deg;
         }
+        break;
+      }
+      case Kind::SmallStep: {
+        if (r.ok) {
+          const LoadStepResult l =
+              measure_load_step(r, job.model, job.vin, *job.opt.load_step, job.opt.tstop);
+          s.step_estimate = step_margin_estimate(l);
+        } else {
+          s.step_estimate.error = r.error;
+        }
+        s.step_estimate.vin = job.vin;
         break;
       }
       case Kind::LineStep: {
@@ -1101,6 +1155,15 @@ std::vector<std::string> transient_lines(const Simulation& s) {
                     u.reaches_limit ? " at limit" : "");
       out.push_back(b);
     }
+  }
+  if (s.step_estimate.measured) {
+    const StepEstimate& e = s.step_estimate;
+    std::snprintf(b, sizeof b, "Step %.0f -> 100 %% at %.2f V: ring-back %.3g of the dip",
+                  100 * kSmallStepFrom, e.vin, e.ring_back_v / e.dip_v);
+    out.push_back(b);
+    std::snprintf(b, sizeof b, "  as a second-order loop's margin %.3g deg (loop %.3g deg)",
+                  e.phase_margin_deg, s.loop.measured ? s.loop.phase_margin_deg : 0.0);
+    out.push_back(b);
   }
   if (!s.cross_regulation.empty()) {
     out.push_back("Cross-regulation  loads, then each output's voltage");

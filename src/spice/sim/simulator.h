@@ -134,6 +134,19 @@ struct TransientChoice {
 // False with the reason for anything else.
 bool parse_transients(const std::string& text, TransientChoice& choice, std::string& error);
 
+// A small load step (kSmallStepFrom to all of Ilmax) at the loop's input,
+// the current limit out of the circuit, and the phase margin a
+// second-order loop would need to ring back as it does.
+constexpr double kSmallStepFrom = 0.9;
+struct StepEstimate {
+  bool measured = false;
+  std::string error;
+  double vin = 0;
+  double dip_v = 0, ring_back_v = 0;  // V, the dip and the overshoot over the new level after it
+  double zeta = 0;                    // the damping that overshoots by ring_back_v / dip_v
+  double phase_margin_deg = 0;        // the second-order loop's margin for that damping
+};
+
 // The light load of the efficiency's runs, a fraction of Ilmax.
 constexpr double kLightLoad = 0.2;
 
@@ -155,6 +168,7 @@ struct Simulation {
   std::vector<StartUpResult> start_ups;                 // to Vinmin, then Vinmax
   std::vector<CrossRegulationResult> cross_regulation;  // several outputs: each pattern, at Vinmin
   LoopResult loop;
+  StepEstimate step_estimate;  // with the loop
   double program_crossover_hz = 0, program_phase_margin_deg = 0;
   std::string title;             // "Buck converter, VR6610T-ADJ"
   bool primary_current = false;  // the flyback's current is the primary's
