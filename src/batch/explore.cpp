@@ -284,6 +284,27 @@ std::vector<DesignRequest> first_answers(const ExploreCommand& command) {
   return out;
 }
 
+DesignRequest requirement_request(const Requirements& r) {
+  auto text = [](const std::optional<double>& x) {
+    if (!x) return std::string();
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.12g", *x);
+    return std::string(buf);
+  };
+  DesignRequest q;
+  q.vinmin = text(r.vinmin), q.vinmax = text(r.vinmax);
+  q.tamin = text(r.tamin), q.tamax = text(r.tamax);
+  const bool own_ripple = topology_entry(r.topology).own_ripple_inputs;
+  for (const OutputRequirement& o : r.outputs) {
+    OutputRequest out;
+    out.vout = text(o.vout);
+    out.iout = text(o.iout);
+    if (own_ripple) out.iout_min = text(o.iout_min), out.vripple = text(o.vripple);
+    q.outputs.push_back(std::move(out));
+  }
+  return q;
+}
+
 std::vector<std::string> design_arguments(const DesignRequest& r) {
   std::vector<std::string> a = {"--topology", topology_option_name(*r.topology),
                                 "--vin",      r.vinmin + ":" + r.vinmax,

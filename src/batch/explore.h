@@ -99,6 +99,11 @@ struct Exploration {
 // cooling the thermal check accepts).
 std::vector<DesignRequest> first_answers(const ExploreCommand& command);
 
+// The requirement of a design as its input column holds it (the input and
+// ambient ranges, each output's voltage, load, minimum load and ripple
+// where the topology has them), typed as the command line types numbers.
+DesignRequest requirement_request(const Requirements& r);
+
 // The options of `ampervale design` that make the request `r`.
 std::vector<std::string> design_arguments(const DesignRequest& r);
 

@@ -82,6 +82,27 @@ std::string explore_text(const Exploration& x, const ExploreCommand& command) {
   return s;
 }
 
+std::vector<std::string> alternatives_heading(const Exploration& x) {
+  char line[96];
+  std::snprintf(line, sizeof line, "%2s %-9s %-11s %c %-4s %-18s %5s %5s %-9s", "#", "Topology",
+                "Chip", 'P', "Rect", "Magnetics", "Eff%", "PM", "Review");
+  return {std::to_string(x.ranked.size()) + " designs of " + std::to_string(x.answers) +
+              " sets of answers, best first by the balanced score",
+          line};
+}
+
+std::string alternative_line(const Candidate& c, int rank) {
+  const CandidateScores& v = c.scores;
+  const char diode = c.answers.outputs.empty() ? 'S' : c.answers.outputs[0].diode;
+  char line[128];
+  std::snprintf(line, sizeof line, "%2d %-9.9s %-11.11s %c %-4s %-18.18s %5s %5s %-9.9s", rank,
+                topology_entry(c.topology).title, c.chip.c_str(), c.package,
+                diode == 'F' ? "fast" : "Sch", c.magnetics.c_str(),
+                fixed(v.efficiency_full, "%.1f", 100).c_str(),
+                fixed(v.phase_margin_deg, "%.1f").c_str(), review_cell(v).c_str());
+  return line;
+}
+
 nlohmann::json explore_json(const Exploration& x, const ExploreCommand& command,
                             const char* version) {
   nlohmann::json doc;

@@ -17,6 +17,11 @@ std::string explore_text(const Exploration& x, const ExploreCommand& command);
 nlohmann::json explore_json(const Exploration& x, const ExploreCommand& command,
                             const char* version);
 
+// The window of alternatives in the interactive program: its heading and a
+// candidate's line under it (72 columns).
+std::vector<std::string> alternatives_heading(const Exploration& x);
+std::string alternative_line(const Candidate& c, int rank);
+
 // The CSV header and one candidate's row (its rank 1-based).
 std::vector<std::string> explore_csv_header();
 std::vector<std::string> explore_csv_row(const Candidate& c, int rank);
