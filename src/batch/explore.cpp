@@ -23,6 +23,9 @@ namespace {
 // factors of it.
 constexpr double kInductanceFactors[] = {0.5, 0.75, 1.5, 2};
 constexpr char kPackages[] = {'N', 'M', 'T', 'K'};
+// The larger catalogue output capacitors tried beside the one the look-up
+// took first.
+constexpr int kOtherCapacitors = 3;
 // The loads the candidates' efficiency is scored at.
 constexpr double kScoredLoads[] = {0.5, 1.0};
 
@@ -39,18 +42,20 @@ std::string microhenries(double h) {
 }
 
 std::string what_magnetics(const DesignRequest& r) {
+  std::string edits;
+  for (const auto& [item, value] : r.sets) edits += ", " + item + " " + value + "F";
   if (topology_entry(*r.topology).transformer) {
     switch (r.transformer) {
       case TransformerChoice::Continuous:
-        return "T1 designed, continuous";
+        return "T1 designed, continuous" + edits;
       case TransformerChoice::Discontinuous:
-        return "T1 designed, discontinuous";
+        return "T1 designed, discontinuous" + edits;
       default:
-        return "T1 standard";
+        return "T1 standard" + edits;
     }
   }
-  if (r.inductor == InductorChoice::Standard) return "L standard";
-  return "L " + r.inductor_value + "H";
+  if (r.inductor == InductorChoice::Standard) return "L standard" + edits;
+  return "L " + r.inductor_value + "H" + edits;
 }
 
 // Runs `work(i)` for every i below `n` on `jobs` threads; each thread keeps
@@ -76,6 +81,10 @@ struct Trial {
   Candidate candidate;
   std::string signature;  // what the design is made of, to spot the same design twice
   std::optional<double> inductance_limit;
+  // The first output capacitor, when the look-up found it in a catalogue:
+  // its name in the component column and its capacitance (F).
+  std::string capacitor;
+  double capacitance = 0;
 };
 
 std::string signature_of(const Design& d) {
@@ -140,12 +149,20 @@ Trial trial_of(const DesignRequest& answers, CatalogueFiles& view, const PartDat
   // package in which no cooling keeps the junction within its limit is no
   // candidate.
   if (!run.value->thermal || !run.value->thermal->feasible) return t;
+  // An output capacitor typed in that no catalogue part meets.
+  for (const auto& [item, value] : answers.sets)
+    if (const DesignedPart* p = run.value->part(item); !p || p->no_catalogue_part) return t;
   const std::optional<Review> review = review_run(run, parts, settings);
   const std::optional<Efficiency> efficiency = efficiency_run(run, parts, kScoredLoads);
   const Design& d = *run.value;
   t.designed = true;
   t.signature = signature_of(d);
   t.inductance_limit = d.inductance_limit;
+  if (const DesignedPart* cout = d.output_capacitor(0);
+      cout && cout->value && !cout->no_catalogue_part && !cout->identities.empty()) {
+    t.capacitor = cout->name;
+    t.capacitance = *cout->value;
+  }
   Candidate& c = t.candidate;
   c.answers = answers;
   c.arguments = design_arguments(answers);
@@ -174,6 +191,28 @@ std::vector<DesignRequest> variants_of(const DesignRequest& standard, const Tria
     DesignRequest r = standard;
     r.inductor = InductorChoice::Inductance;
     r.inductor_value = microhenries(*trial.inductance_limit * factor);
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+// The answers that give the output capacitor of a designed set of answers
+// the next larger capacitances of the parts database: typed into the
+// component column, each is looked up in the catalogue again (a value with
+// no catalogue part that meets the limits gives no candidate).
+std::vector<DesignRequest> capacitor_variants(const DesignRequest& answers, const Trial& trial,
+                                              const PartData* parts) {
+  std::vector<DesignRequest> out;
+  if (!parts || trial.capacitor.empty()) return out;
+  std::set<double> larger;
+  for (const CapacitorData& c : parts->capacitors())
+    if (c.capacitance > trial.capacitance * 1.001) larger.insert(c.capacitance);
+  for (double value : larger) {
+    if (static_cast<int>(out.size()) == kOtherCapacitors) break;
+    DesignRequest r = answers;
+    char text[32];
+    std::snprintf(text, sizeof text, "%gu", value * 1e6);
+    r.sets.emplace_back(trial.capacitor, text);
     out.push_back(std::move(r));
   }
   return out;
@@ -322,6 +361,7 @@ std::vector<std::string> design_arguments(const DesignRequest& r) {
   if (r.transformer == TransformerChoice::Discontinuous)
     a.insert(a.end(), {"--transformer", "discontinuous"});
   if (r.high_voltage) a.emplace_back("--high-voltage");
+  for (const auto& [item, value] : r.sets) a.insert(a.end(), {"--set", item + "=" + value});
   if (r.thermal) a.insert(a.end(), {"--thermal", std::string(1, r.thermal->package)});
   return a;
 }
@@ -393,8 +433,11 @@ Exploration explore(const ExploreCommand& command, int jobs) {
   });
   std::vector<DesignRequest> around;
   for (std::size_t i = 0; i < standard.size(); ++i)
-    if (first[i].designed)
+    if (first[i].designed) {
       for (DesignRequest& r : variants_of(standard[i], first[i])) around.push_back(std::move(r));
+      for (DesignRequest& r : capacitor_variants(standard[i], first[i], parts))
+        around.push_back(std::move(r));
+    }
   std::vector<Trial> second(around.size());
   for_each_index(around.size(), jobs, files, [&](std::size_t i, CatalogueFiles& view) {
     second[i] = trial_of(around[i], view, parts, command.review);

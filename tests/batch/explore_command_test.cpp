@@ -109,6 +109,44 @@ TEST(ExploreCommand, WhichTopologiesQualify) {
   }
 }
 
+const json* named_row(const json& list, const std::string& name) {
+  for (const json& r : list)
+    if (r.at("name") == name) return &r;
+  return nullptr;
+}
+
+// Besides the output capacitor the look-up takes first, the larger ones of
+// the catalogue: each candidate with one typed in has a catalogue part of
+// its own (a part number), of at least the limit's capacitance and within
+// its ESR limit, as `ampervale design` with the candidate's options gives.
+TEST(ExploreCommand, OtherCatalogueCapacitorsMeetTheLimits) {
+  ShippedDir d;
+  const json doc = explore_json(d, "--vin 9:36 --ta -20:70 --vout -12 --iout 0.5 --all");
+  std::set<std::string> parts;
+  for (const json& c : doc.at("candidates")) {
+    const std::vector<std::string> args = c.at("arguments");
+    if (std::find(args.begin(), args.end(), "--set") == args.end()) continue;
+    if (c.at("package") != "K" || c.at("diode") != "schottky") continue;
+    std::string line = "design";
+    for (const std::string& a : args) line += " '" + a + "'";
+    const BatchResult r = run_batch(d.dir.path, line + " --format json");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const json design = json::parse(r.out);
+    const json* cout = named_row(design.at("components"), "Cout1");
+    const json* limit = named_row(design.at("limits"), "Cout1");
+    const json* esr_limit = named_row(design.at("limits"), "ESRmax1");
+    ASSERT_TRUE(cout && limit && esr_limit) << line;
+    ASSERT_FALSE(cout->at("parts").empty()) << line;
+    parts.insert(cout->at("parts")[0].at("part_number").get<std::string>());
+    EXPECT_GE(cout->at("value").get<double>(), limit->at("value").get<double>()) << line;
+    const json* esr = named_row(cout->at("properties"), "ESR");
+    ASSERT_NE(esr, nullptr) << line;
+    EXPECT_LE(esr->at("value").get<double>(), esr_limit->at("value").get<double>()) << line;
+  }
+  // Three larger capacitances, three parts.
+  EXPECT_EQ(parts.size(), 3u);
+}
+
 // Each ranking read back in order: candidates with a serious finding after
 // the others, and within each group the objective never gets worse from one
 // line to the next.
@@ -166,18 +204,19 @@ TEST(ExploreCommand, TheFrontIsTheUndominatedCandidates) {
 
 // --pick N --save NAME writes what `ampervale design` with candidate N's
 // options and --save NAME writes, byte for byte: a flyback with its
-// standard transformer, a buck-boost with an inductance around its
-// standard one, a buck.
+// standard transformer, one with a larger catalogue output capacitor typed
+// in, a buck-boost with an inductance around its standard one, a buck.
 TEST(ExploreCommand, PickWritesTheFilesOfDesignSave) {
   struct Case {
     const char* requirement;
     const char* topology;
-    bool standard_magnetics;
+    const char* magnetics;  // what the candidate's magnetics name holds
   };
   const Case cases[] = {
-      {"--vin 9:36 --ta -20:70 --vout -12 --iout 0.5 --all", "flyback", true},
-      {"--vin 9:36 --ta -20:70 --vout -12 --iout 0.5 --all", "buckboost", false},
-      {"--vin 7:20 --ta 0:50 --vout 5 --iout 1 --all", "buck", false},
+      {"--vin 9:36 --ta -20:70 --vout -12 --iout 0.5 --all", "flyback", "T1 standard"},
+      {"--vin 9:36 --ta -20:70 --vout -12 --iout 0.5 --all", "flyback", "Cout1 "},
+      {"--vin 9:36 --ta -20:70 --vout -12 --iout 0.5 --all", "buckboost", "uH"},
+      {"--vin 7:20 --ta 0:50 --vout 5 --iout 1 --all", "buck", "uH"},
   };
   for (const Case& c : cases) {
     ShippedDir explored, designed;
@@ -186,8 +225,7 @@ TEST(ExploreCommand, PickWritesTheFilesOfDesignSave) {
     std::vector<std::string> args;
     for (const json& k : doc.at("candidates"))
       if (k.at("topology") == c.topology &&
-          (k.at("magnetics").get<std::string>().find("standard") != std::string::npos) ==
-              c.standard_magnetics) {
+          k.at("magnetics").get<std::string>().find(c.magnetics) != std::string::npos) {
         pick = k.at("rank").get<int>();
         args = k.at("arguments").get<std::vector<std::string>>();
         break;
