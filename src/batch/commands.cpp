@@ -218,14 +218,15 @@ int explore_command(const std::vector<std::string>& args, const char* version) {
   if (command.pick > static_cast<int>(x.ranked.size())) {
     fail("--pick " + std::to_string(command.pick) + ": there are " +
          std::to_string(x.ranked.size()) + " candidates");
-  } else if (command.pick) {
+  }
+  std::string design_file, part_list_file;
+  if (command.pick && command.pick <= static_cast<int>(x.ranked.size())) {
     // The candidate designed anew from its answers, as `ampervale design`
     // with its options designs it, and saved as its --save does.
     const DataPath data;
     CatalogueFiles files{data};
     DesignRun run =
         run_design(x.ranked[static_cast<std::size_t>(command.pick - 1)].answers, &files);
-    std::string design_file, part_list_file;
     if (run.outcome != DesignRun::Outcome::Designed)
       fail("candidate " + std::to_string(command.pick) + " was refused when designed again");
     else if (!save_design_files(*run.converter(), command.save, design_file, part_list_file, error))
@@ -249,10 +250,18 @@ int explore_command(const std::vector<std::string>& args, const char* version) {
     if (!write_explore_plot(plot, command.plot, error))
       fail("the plot could not be written to " + command.plot + ": " + error);
   }
-  if (command.json)
-    std::fputs((explore_json(x, command, version).dump(2) + "\n").c_str(), stdout);
-  else
+  if (command.json) {
+    nlohmann::json doc = explore_json(x, command, version);
+    doc["saved"] = nlohmann::json::array();
+    for (const std::string* f : {&design_file, &part_list_file})
+      if (!f->empty()) doc["saved"].push_back(*f);
+    std::fputs((doc.dump(2) + "\n").c_str(), stdout);
+  } else {
     std::fputs(explore_text(x, command).c_str(), stdout);
+    if (!design_file.empty() && !part_list_file.empty())
+      std::printf("Candidate %d saved as %s and %s.\n", command.pick, design_file.c_str(),
+                  part_list_file.c_str());
+  }
   return code;
 }
 

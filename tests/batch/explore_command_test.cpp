@@ -235,6 +235,10 @@ TEST(ExploreCommand, PickWritesTheFilesOfDesignSave) {
         run_batch(explored.dir.path, std::string("explore ") + c.requirement + " --pick " +
                                          std::to_string(pick) + " --save PICKED");
     ASSERT_EQ(e.exit_code, 0) << e.err;
+    EXPECT_NE(
+        e.out.find("Candidate " + std::to_string(pick) + " saved as PICKED.SAV and PICKED.LST."),
+        std::string::npos)
+        << e.out;
     std::string line = "design";
     for (const std::string& a : args) line += " '" + a + "'";
     const BatchResult r = run_batch(designed.dir.path, line + " --save PICKED");
