@@ -43,9 +43,11 @@ double tick_step(double low, double high, int count) {
   return 10 * power;
 }
 
+// A tick's value with as many decimals as its step needs (0.05: two).
 std::string tick_text(double v, double step) {
+  const int decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(step) - 1e-9)), 0, 6);
   char buf[32];
-  std::snprintf(buf, sizeof buf, step < 1 ? "%.1f" : "%.0f", v);
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(v) < step / 2 ? 0.0 : v);
   return buf;
 }
 
