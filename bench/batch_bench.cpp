@@ -1,6 +1,9 @@
 // Designs per second of a buck sweep of 100,836 points (Vinmax 12..40 V in
 // 10 mV steps, Ilmax 0.1..3.6 A in 0.1 A steps, 7 V minimum, 5 V out), on
-// one job and on every processor, rows made and thrown away:
+// one job and on every processor, rows made and thrown away; and the time
+// of an exploration of a single-output requirement (9..36 V in, 5 V at
+// 1.5 A out, -20..70 C), every candidate designed, reviewed, scored and
+// ranked:
 //
 //   build/bench/batch_bench
 #include <benchmark/benchmark.h>
@@ -9,6 +12,7 @@
 #include <thread>
 
 #include "batch/command_line.h"
+#include "batch/explore.h"
 #include "batch/sweep.h"
 
 namespace {
@@ -43,7 +47,33 @@ void BuckSweep(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(designs), benchmark::Counter::kIsRate);
 }
 
+void Explore(benchmark::State& state) {
+  av::batch::ExploreCommand command;
+  std::string error;
+  if (!av::batch::parse_explore_command(
+          {"--vin", "9:36", "--ta", "-20:70", "--vout", "5", "--iout", "1.5", "--all"}, command,
+          error))
+    std::abort();
+  const int jobs = static_cast<int>(state.range(0));
+  std::size_t candidates = 0, answers = 0;
+  for (auto _ : state) {
+    const av::batch::Exploration x = av::batch::explore(command, jobs);
+    candidates = x.ranked.size();
+    answers = static_cast<std::size_t>(x.answers);
+    benchmark::DoNotOptimize(x.ranked.data());
+  }
+  state.counters["candidates"] = static_cast<double>(candidates);
+  state.counters["answers"] = static_cast<double>(answers);
+}
+
 }  // namespace
+
+BENCHMARK(Explore)
+    ->Arg(1)
+    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->ArgName("jobs")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK(BuckSweep)
     ->Arg(1)

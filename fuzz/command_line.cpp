@@ -1,8 +1,10 @@
-// Any bytes as the arguments of `ampervale design` and `ampervale sweep`
-// (one argument a line). A command line is taken or refused with a reason
-// that names what it refuses; one that is taken designs: the design, or
-// the first points of the sweep, are made without a crash, and a sweep's
-// rows have as many fields as its header.
+// Any bytes as the arguments of `ampervale design`, `ampervale sweep` and
+// `ampervale explore` (one argument a line). A command line is taken or
+// refused with a reason that names what it refuses; one that is taken
+// designs: the design, or the first points of the sweep, are made without
+// a crash, and a sweep's rows have as many fields as its header; the
+// options of every candidate an exploration would design are a command
+// line `ampervale design` takes, for the same answers.
 #include "batch/command_line.h"
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "batch/design_run.h"
+#include "batch/explore.h"
 #include "batch/sweep.h"
 #include "fuzz_support.h"
 
@@ -79,6 +82,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   } else if (error.empty() || error.find('\n') != std::string::npos) {
     av::fuzz::fail("sweep: a refusal without a one-line reason: " + error);
+  }
+
+  av::batch::ExploreCommand explore;
+  error.clear();
+  if (av::batch::parse_explore_command(args, explore, error)) {
+    if (!explore.help)
+      for (const av::batch::DesignRequest& answers : av::batch::first_answers(explore)) {
+        const std::vector<std::string> options = av::batch::design_arguments(answers);
+        av::batch::DesignCommand again;
+        std::string why;
+        if (!av::batch::parse_design_command(options, again, why))
+          av::fuzz::fail("explore: a candidate's options that design refuses: " + why);
+        if (av::batch::design_arguments(again.request) != options)
+          av::fuzz::fail("explore: a candidate's options read back as other answers");
+      }
+  } else if (error.empty() || error.find('\n') != std::string::npos) {
+    av::fuzz::fail("explore: a refusal without a one-line reason: " + error);
   }
   return 0;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The batch commands: `ampervale design` and `ampervale sweep`, designs
+// The batch commands: `ampervale design`, `sweep` and `explore`, designs
 // made without the terminal.
 namespace av::batch {
 

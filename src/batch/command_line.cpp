@@ -58,9 +58,20 @@ std::optional<Topology> topology_named(std::string_view s) {
   return std::nullopt;
 }
 
+// The options that make a choice of the design rather than state its
+// requirement.
+bool is_design_choice(const std::string& arg) {
+  for (const char* choice : {"--topology", "--diode", "--inductor", "--transformer", "--leakage",
+                             "--high-voltage", "--set", "--thermal", "--copper-weight", "--recall"})
+    if (arg == choice) return true;
+  return false;
+}
+
 class Parser {
  public:
-  explicit Parser(bool sweep) : sweep_(sweep) {}
+  // An exploration takes the requirement alone: the choices are what it
+  // varies.
+  explicit Parser(bool sweep, bool explore = false) : sweep_(sweep), explore_(explore) {}
 
   // Reads every option; `extra` takes the options of one command only and
   // returns 1 when it took one, 0 when it does not know it, -1 on an error.
@@ -93,7 +104,7 @@ class Parser {
     return n;
   }
 
-  bool sweep_;
+  bool sweep_, explore_;
   DesignRequest r_;
   std::vector<Slot> slots_;
   std::vector<char> diodes_;
@@ -226,6 +237,10 @@ bool Parser::run(
     };
     auto no_value = [&] { return has_value ? fail(arg, "takes no value") : true; };
     std::string v;
+    if (explore_ && is_design_choice(arg))
+      return fail(arg,
+                  "is a choice that 'ampervale explore' makes for every candidate; give the "
+                  "requirement only");
     if (arg == "--help") {
       if (!no_value()) return false;
       help = true;
@@ -406,7 +421,8 @@ bool Parser::finish(DesignRequest& r, std::vector<Axis>* axes) {
   const int outputs = vout_count_;
   if (recall && r_.topology) return fail("--topology", "a recalled design keeps its own topology");
   if (!recall) {
-    if (!r_.topology) return fail("--topology", "is missing (buck, boost, buckboost or flyback)");
+    if (!r_.topology && !explore_)
+      return fail("--topology", "is missing (buck, boost, buckboost or flyback)");
     if (count(Field::Vinmin) == 0 || count(Field::Vinmax) == 0)
       return fail("--vin", "is missing (the input voltage range MIN:MAX in volts)");
     if (count(Field::Tamin) == 0 || count(Field::Tamax) == 0)
@@ -558,6 +574,24 @@ bool valid_design_name(const std::string& name) {
   return true;
 }
 
+// A design's name for --save; false with the reason in the parser's
+// message.
+bool design_name_option(Parser& p, const std::string& arg, const std::string& v) {
+  if (valid_design_name(v)) return true;
+  return p.fail(arg, "a design name is at most " + std::to_string(kMaxDesignName) +
+                         " letters and digits (no dot or path), not " + in_quotes(v));
+}
+
+// The number of designs at once for --jobs.
+bool jobs_option(Parser& p, const std::string& arg, const std::string& v, int& jobs) {
+  char* end = nullptr;
+  const long n = std::strtol(v.c_str(), &end, 10);
+  if (v.empty() || *end != '\0' || n < 1 || n > 4096)
+    return p.fail(arg, "takes a number of jobs from 1 to 4096, not " + in_quotes(v));
+  jobs = static_cast<int>(n);
+  return true;
+}
+
 // One of the design review's options into `settings`: 1 taken, 0 not one
 // of them, -1 an error (in the parser's message).
 int review_option(Parser& p, const std::string& arg, const std::function<bool(std::string&)>& take,
@@ -595,12 +629,7 @@ bool parse_design_command(const std::vector<std::string>& args, DesignCommand& c
       else
         return p.fail(arg, "takes text or json, not " + in_quotes(v)) ? 1 : -1;
     } else if (arg == "--save") {
-      if (!take(v)) return -1;
-      if (!valid_design_name(v))
-        return p.fail(arg, "a design name is at most " + std::to_string(kMaxDesignName) +
-                               " letters and digits (no dot or path), not " + in_quotes(v))
-                   ? 1
-                   : -1;
+      if (!take(v) || !design_name_option(p, arg, v)) return -1;
       command.save = v;
     } else if (arg == "--schematic-out") {
       if (!take(v)) return -1;
@@ -695,11 +724,7 @@ bool parse_sweep_command(const std::vector<std::string>& args, SweepCommand& com
                    : -1;
     } else if (arg == "--jobs") {
       if (!take(v)) return -1;
-      char* end = nullptr;
-      const long n = std::strtol(v.c_str(), &end, 10);
-      if (v.empty() || *end != '\0' || n < 1 || n > 4096)
-        return p.fail(arg, "takes a number of jobs from 1 to 4096, not " + in_quotes(v)) ? 1 : -1;
-      command.jobs = static_cast<int>(n);
+      if (!jobs_option(p, arg, v, command.jobs)) return -1;
     } else {
       return review_option(p, arg, take, command.review);
     }
@@ -728,6 +753,98 @@ bool parse_sweep_command(const std::vector<std::string>& args, SweepCommand& com
   // temperature to colour by: refused rather than a map of empty cells.
   if (command.map_by == MapColouring::Tj && !command.base.thermal) {
     error = "--map-by tj: the junction temperature comes from the thermal check; give --thermal";
+    return false;
+  }
+  return review_settings_hold(command.review, error);
+}
+
+bool parse_explore_command(const std::vector<std::string>& args, ExploreCommand& command,
+                           std::string& error) {
+  Parser p(false, true);
+  bool rank_given = false;
+  auto positive = [&](const std::string& arg, const std::string& v, const char* unit,
+                      std::optional<double>& out) {
+    char* end = nullptr;
+    const double x = std::strtod(v.c_str(), &end);
+    if (v.empty() || *end != '\0' || !(x > 0) || !std::isfinite(x))
+      return p.fail(arg, std::string("takes a size in ") + unit + " above 0, not " + in_quotes(v));
+    out = x;
+    return true;
+  };
+  auto extra = [&](const std::string& arg, const std::function<bool(std::string&)>& take,
+                   const std::function<bool()>& no_value) -> int {
+    std::string v;
+    if (arg == "--isolated") {
+      if (!no_value()) return -1;
+      command.isolated = true;
+    } else if (arg == "--all") {
+      if (!no_value()) return -1;
+      command.all = true;
+    } else if (arg == "--max-height") {
+      if (!take(v) || !positive(arg, v, "mm", command.max_height)) return -1;
+    } else if (arg == "--max-area") {
+      if (!take(v) || !positive(arg, v, "mm^2", command.max_area)) return -1;
+    } else if (arg == "--rank") {
+      if (!take(v)) return -1;
+      if (rank_given) return p.fail(arg, "is given twice") ? 1 : -1;
+      rank_given = true;
+      bool known = false;
+      for (RankBy by :
+           {RankBy::Balanced, RankBy::Efficiency, RankBy::Area, RankBy::Parts, RankBy::Margin})
+        if (v == rank_name(by)) command.rank = by, known = true;
+      if (!known)
+        return p.fail(arg, "takes efficiency, area, parts, margin or balanced, not " + in_quotes(v))
+                   ? 1
+                   : -1;
+    } else if (arg == "--format") {
+      if (!take(v)) return -1;
+      if (v != "text" && v != "json")
+        return p.fail(arg, "takes text or json, not " + in_quotes(v)) ? 1 : -1;
+      command.json = v == "json";
+    } else if (arg == "--out") {
+      if (!take(v)) return -1;
+      if (v.empty()) return p.fail(arg, "needs a file name") ? 1 : -1;
+      command.out = v;
+    } else if (arg == "--plot") {
+      if (!take(v)) return -1;
+      std::string ext = v.size() >= 4 ? v.substr(v.size() - 4) : "";
+      for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+      if (ext != ".png" && ext != ".svg")
+        return p.fail(arg, "the plot is a .png or .svg file, not " + in_quotes(v)) ? 1 : -1;
+      command.plot = v;
+    } else if (arg == "--pick") {
+      if (!take(v)) return -1;
+      char* end = nullptr;
+      const long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || n < 1 || n > 100000)
+        return p.fail(arg,
+                      "takes a candidate's number from the list (1, 2, ...), not " + in_quotes(v))
+                   ? 1
+                   : -1;
+      command.pick = static_cast<int>(n);
+    } else if (arg == "--save") {
+      if (!take(v) || !design_name_option(p, arg, v)) return -1;
+      command.save = v;
+    } else if (arg == "--jobs") {
+      if (!take(v)) return -1;
+      if (!jobs_option(p, arg, v, command.jobs)) return -1;
+    } else {
+      return review_option(p, arg, take, command.review);
+    }
+    return 1;
+  };
+  if (!p.run(args, extra) || !p.finish(command.requirement, nullptr)) {
+    error = p.error;
+    return false;
+  }
+  command.help = p.help;
+  if (command.help) return true;
+  if (command.pick && command.save.empty()) {
+    error = "--pick: give --save NAME too, the name of the design file it writes";
+    return false;
+  }
+  if (!command.save.empty() && !command.pick) {
+    error = "--save: saves the candidate --pick N names; give --pick too";
     return false;
   }
   return review_settings_hold(command.review, error);
@@ -787,6 +904,46 @@ std::string design_usage() {
          "Numbers take engineering prefixes: 4.7u, 10k, 2.2m, 10M.\n"
          "Exit status: 0 designed, 1 the design was refused (the reasons on standard error),\n"
          "2 a command line that is not understood.\n";
+}
+
+std::string explore_usage() {
+  return "Usage: ampervale explore --vin MIN:MAX --ta MIN:MAX --vout V --iout A [OPTION]...\n"
+         "Designs every way to meet a requirement and ranks them: each topology that can\n"
+         "produce the outputs, the regulators with and without their high-voltage\n"
+         "versions, Schottky and fast rectifiers, the standard inductor and inductances\n"
+         "of 0.5, 0.75, 1.5 and 2 times its limit value (the flyback: the standard\n"
+         "transformer and the designed continuous and discontinuous ones), in each\n"
+         "package N, M, T and K that the thermal check accepts with the least cooling.\n"
+         "\n"
+         "The requirement:\n"
+         "  --vin MIN:MAX         input voltage range, V (or --vinmin V --vinmax V)\n"
+         "  --ta MIN:MAX          ambient temperature range, C (or --tamin C --tamax C)\n"
+         "  --vout V              output voltage (up to three; negative for a negative output)\n"
+         "  --iout A              maximum load current (one per --vout)\n"
+         "  --iout-min A          minimum load current (boost, flyback; default 0)\n"
+         "  --vripple V           output ripple (boost, flyback; default 0: 1% of Vout)\n"
+         "  --isolated            the outputs isolated from the input (the flyback only)\n"
+         "  --max-height MM       leave out designs with a part taller than MM\n"
+         "  --max-area MM2        leave out designs whose parts take more than MM2 of board\n"
+         "\n"
+         "Options:\n"
+         "  --rank efficiency|area|parts|margin|balanced\n"
+         "                        what the list is ordered by (default balanced)\n"
+         "  --all                 list the candidates with a serious review finding too\n"
+         "                        (last); without it they are left out\n"
+         "  --format text|json    the list on standard output (default text)\n"
+         "  --out FILE.csv        the candidates as CSV rows\n"
+         "  --plot FILE           efficiency against board area (.png or .svg)\n"
+         "  --pick N --save NAME  write candidate N as NAME.SAV and NAME.LST, as\n"
+         "                        'ampervale design --save NAME' with its options does\n"
+         "  --jobs N              designs at once (default: one per processor)\n"
+         "  --help                show this text and end\n"
+         "\n" +
+         review_usage() +
+         "\n"
+         "Exit status: 0 explored (also when no candidate meets the requirement), 1 a file\n"
+         "could not be written or --pick names no candidate, 2 a command line that is not\n"
+         "understood.\n";
 }
 
 std::string sweep_usage() {

@@ -1,9 +1,11 @@
 #pragma once
-// The command lines of `ampervale design` and `ampervale sweep`.
+// The command lines of `ampervale design`, `ampervale sweep` and
+// `ampervale explore`.
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "batch/explore.h"
 #include "batch/request.h"
 #include "report/report_settings.h"
 #include "review/review_settings.h"
@@ -67,7 +69,13 @@ bool parse_design_command(const std::vector<std::string>& args, DesignCommand& c
 bool parse_sweep_command(const std::vector<std::string>& args, SweepCommand& command,
                          std::string& error);
 
+// The requirement of `ampervale explore`; a choice of the design (the
+// topology, the inductor, ...) is refused.
+bool parse_explore_command(const std::vector<std::string>& args, ExploreCommand& command,
+                           std::string& error);
+
 std::string design_usage();
+std::string explore_usage();
 std::string sweep_usage();
 
 }  // namespace av::batch

@@ -12,6 +12,8 @@
 #include "batch/command_line.h"
 #include "batch/design_run.h"
 #include "batch/efficiency_report.h"
+#include "batch/explore.h"
+#include "batch/explore_report.h"
 #include "batch/feasibility_map.h"
 #include "batch/outputs.h"
 #include "batch/report.h"
@@ -200,18 +202,86 @@ int sweep_command(const std::vector<std::string>& args) {
   return 0;
 }
 
+int explore_command(const std::vector<std::string>& args, const char* version) {
+  ExploreCommand command;
+  std::string error;
+  if (!parse_explore_command(args, command, error)) return usage_error("explore", error);
+  if (command.help) {
+    std::fputs(explore_usage().c_str(), stdout);
+    return 0;
+  }
+  const int jobs = command.jobs > 0
+                       ? command.jobs
+                       : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const Exploration x = explore(command, jobs);
+  int code = 0;
+  auto fail = [&code](const std::string& what) {
+    std::fprintf(stderr, "ampervale explore: %s\n", what.c_str());
+    code = 1;
+  };
+  if (command.pick > static_cast<int>(x.ranked.size())) {
+    fail("--pick " + std::to_string(command.pick) + ": there are " +
+         std::to_string(x.ranked.size()) + " candidates");
+  }
+  std::string design_file, part_list_file;
+  if (command.pick && command.pick <= static_cast<int>(x.ranked.size())) {
+    // The candidate designed anew from its answers, as `ampervale design`
+    // with its options designs it, and saved as its --save does.
+    const DataPath data;
+    CatalogueFiles files{data};
+    DesignRun run =
+        run_design(x.ranked[static_cast<std::size_t>(command.pick - 1)].answers, &files);
+    if (run.outcome != DesignRun::Outcome::Designed)
+      fail("candidate " + std::to_string(command.pick) + " was refused when designed again");
+    else if (!save_design_files(*run.converter(), command.save, design_file, part_list_file, error))
+      fail(error);
+  }
+  if (!command.out.empty()) {
+    SweepOutput output;
+    bool written = output.open(command.out);
+    if (written) {
+      written = std::fputs(csv_line(explore_csv_header()).c_str(), output.stream()) >= 0;
+      int rank = 0;
+      for (const Candidate& c : x.ranked)
+        written = std::fputs(csv_line(explore_csv_row(c, ++rank)).c_str(), output.stream()) >= 0 &&
+                  written;
+      written = output.finish() && written;
+    }
+    if (!written) fail("the candidates could not be written to " + command.out);
+  }
+  if (!command.plot.empty()) {
+    const ExplorePlot plot = explore_plot(x, command, command.pick ? command.pick : 1);
+    if (!write_explore_plot(plot, command.plot, error))
+      fail("the plot could not be written to " + command.plot + ": " + error);
+  }
+  if (command.json) {
+    nlohmann::json doc = explore_json(x, command, version);
+    doc["saved"] = nlohmann::json::array();
+    for (const std::string* f : {&design_file, &part_list_file})
+      if (!f->empty()) doc["saved"].push_back(*f);
+    std::fputs((doc.dump(2) + "\n").c_str(), stdout);
+  } else {
+    std::fputs(explore_text(x, command).c_str(), stdout);
+    if (!design_file.empty() && !part_list_file.empty())
+      std::printf("Candidate %d saved as %s and %s.\n", command.pick, design_file.c_str(),
+                  part_list_file.c_str());
+  }
+  return code;
+}
+
 }  // namespace
 
 bool is_batch_command(int argc, char** argv) {
   if (argc < 2) return false;
   const std::string word = argv[1];
-  return word == "design" || word == "sweep";
+  return word == "design" || word == "sweep" || word == "explore";
 }
 
 int run_batch_command(int argc, char** argv, const char* version) {
   const std::string word = argv[1];
   std::vector<std::string> args(argv + 2, argv + argc);
   if (word == "design") return design_command(args, version);
+  if (word == "explore") return explore_command(args, version);
   return sweep_command(args);
 }
 
@@ -219,7 +289,8 @@ const char* batch_commands_help() {
   return "\n"
          "Commands (see 'ampervale COMMAND --help'):\n"
          "  ampervale design ...  design one power supply without the terminal\n"
-         "  ampervale sweep ...   design every combination of swept inputs, one CSV row each\n";
+         "  ampervale sweep ...   design every combination of swept inputs, one CSV row each\n"
+         "  ampervale explore ... design every way to meet a requirement, ranked\n";
 }
 
 }  // namespace av::batch

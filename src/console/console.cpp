@@ -56,6 +56,25 @@ void Console::show_status(std::string_view text) {
   screen.write(text.substr(0, static_cast<std::size_t>(columns - 1)));
 }
 
+void Console::restore_status(const TextScreen& before) {
+  const int x = screen.where_x(), y = screen.where_y();
+  const int wx1 = screen.window_x1(), wy1 = screen.window_y1();
+  const int wx2 = screen.window_x2(), wy2 = screen.window_y2();
+  const std::uint8_t fg = screen.fg(), bg = screen.bg();
+  screen.full_window();
+  for (int col = 1; col <= 68; ++col) {
+    const Cell& c = before.at(col, rows);
+    screen.goto_xy(col, rows);
+    screen.set_fg(c.fg);
+    screen.set_bg(c.bg);
+    screen.write_char(c.ch);
+  }
+  screen.set_fg(fg);
+  screen.set_bg(bg);
+  screen.window(wx1, wy1, wx2, wy2);
+  screen.goto_xy(x, y);
+}
+
 void Console::press_any_key(std::string_view text) {
   // The prompt always shows: a notice too long for the line beside it is
   // cut, and the cut marked.
@@ -160,11 +179,15 @@ bool Console::ask_yes_no(std::string_view prompt) {
 }
 
 int Console::ask_yes_no_or(std::string_view prompt, int other) {
+  return ask_yes_no_or(prompt, other, other);
+}
+
+int Console::ask_yes_no_or(std::string_view prompt, int other, int another) {
   const std::string question = std::string(prompt) + " (Y/N)";
   for (;;) {
     show_message(question);
     const int k = key::upper(get_key());
-    if (k == 'Y' || k == 'N' || k == other) return k;
+    if (k == 'Y' || k == 'N' || k == other || k == another) return k;
   }
 }
 

@@ -45,6 +45,9 @@ class Console {
   // Line and screen output (all on the whole screen).
   void show_message(std::string_view text);
   void show_status(std::string_view text);
+  // The status line's text (the part show_status writes) back as it stands
+  // on `before`, with the current colours and the cursor kept.
+  void restore_status(const TextScreen& before);
   void press_any_key(std::string_view text);
   void clear_screen();
   void blank_field(int x, int y, int n);
@@ -59,6 +62,8 @@ class Console {
   // The same question taking one more key, `other` (a function key whose
   // action the caller takes before it asks again): 'Y', 'N' or `other`.
   int ask_yes_no_or(std::string_view prompt, int other);
+  // ... and taking two more keys: 'Y', 'N', `other` or `another`.
+  int ask_yes_no_or(std::string_view prompt, int other, int another);
   char ask_choice(std::string_view prompt, std::string_view letters);
   // Letters, digits, ':' and '\\' up to `max_length` of them; a key past
   // the limit rings the bell and is not taken.

@@ -19,7 +19,7 @@ struct NamedKey {
   int code;
 };
 
-constexpr std::array<NamedKey, 17> kNamedKeys{{
+constexpr std::array<NamedKey, 18> kNamedKeys{{
     {"ENTER", key::Enter},
     {"ESC", key::Esc},
     {"SPACE", key::Space},
@@ -27,6 +27,7 @@ constexpr std::array<NamedKey, 17> kNamedKeys{{
     {"TAB", key::Tab},
     {"F1", key::F1},
     {"F2", key::F2},
+    {"F3", key::F3},
     {"UP", key::Up},
     {"DOWN", key::Down},
     {"LEFT", key::Left},

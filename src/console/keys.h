@@ -10,6 +10,7 @@ constexpr int Esc = 27;
 constexpr int Space = 32;
 constexpr int F1 = 187;
 constexpr int F2 = 188;
+constexpr int F3 = 189;
 constexpr int Home = 199;
 constexpr int Up = 200;
 constexpr int PgUp = 201;

@@ -117,14 +117,14 @@ struct Sequence {
 // The sequences of xterm and its kin, tmux, screen, rxvt and the Linux
 // console for the keys the program uses, in normal and application cursor
 // mode.
-constexpr std::array<Sequence, 25> kSequences{{
+constexpr std::array<Sequence, 28> kSequences{{
     {"[A", key::Up},    {"OA", key::Up},    {"[B", key::Down},  {"OB", key::Down},
     {"[C", key::Right}, {"OC", key::Right}, {"[D", key::Left},  {"OD", key::Left},
     {"[5~", key::PgUp}, {"[6~", key::PgDn}, {"[1~", key::Home}, {"[7~", key::Home},
     {"[H", key::Home},  {"OH", key::Home},  {"[4~", key::End},  {"[8~", key::End},
     {"[F", key::End},   {"OF", key::End},   {"OP", key::F1},    {"[11~", key::F1},
     {"[[A", key::F1},   {"OQ", key::F2},    {"[12~", key::F2},  {"[[B", key::F2},
-    {"OM", key::Enter},
+    {"OR", key::F3},    {"[13~", key::F3},  {"[[C", key::F3},   {"OM", key::Enter},
 }};
 
 // The curses key codes of the program's keys. A key's first entry is the
@@ -136,14 +136,14 @@ struct CursesKey {
   int code;
 };
 // clang-format off
-constexpr std::array<CursesKey, 19> kCursesKeys{{
+constexpr std::array<CursesKey, 20> kCursesKeys{{
     {KEY_UP, key::Up},       {KEY_DOWN, key::Down},   {KEY_LEFT, key::Left},
     {KEY_RIGHT, key::Right}, {KEY_PPAGE, key::PgUp},  {KEY_A3, key::PgUp},
     {KEY_NPAGE, key::PgDn},  {KEY_C3, key::PgDn},     {KEY_HOME, key::Home},
     {KEY_A1, key::Home},     {KEY_FIND, key::Home},   {KEY_END, key::End},
     {KEY_C1, key::End},      {KEY_SELECT, key::End},  {KEY_LL, key::End},
     {KEY_F(1), key::F1},     {KEY_F(2), key::F2},     {KEY_ENTER, key::Enter},
-    {KEY_BACKSPACE, key::Backspace},
+    {KEY_BACKSPACE, key::Backspace}, {KEY_F(3), key::F3},
 }};
 // clang-format on
 

@@ -61,26 +61,40 @@ SwitchRatings ratings_of(const power_supply& design) {
   return ratings(static_cast<const T&>(design));
 }
 
+// A single output, not isolated, and its voltage.
+bool one_plain_output(const WantedOutputs& w) { return w.vouts.size() == 1 && !w.isolated; }
+bool buck_produces(const WantedOutputs& w) {
+  return one_plain_output(w) && w.vouts[0] > 0 && w.vouts[0] < w.vinmin;
+}
+bool boost_produces(const WantedOutputs& w) { return one_plain_output(w) && w.vouts[0] > w.vinmax; }
+bool buckboost_produces(const WantedOutputs& w) { return one_plain_output(w) && w.vouts[0] < 0; }
+// The windings are isolated, so a negative output is a winding connected
+// the other way round.
+bool flyback_produces(const WantedOutputs& w) {
+  return !w.vouts.empty() && static_cast<int>(w.vouts.size()) <= FlybackConverter::kMaxOutputs;
+}
+
 // In the main menu's order.
 const std::array<TopologyEntry, 4> kTopologies = {{
     {Topology::Boost, "boost", "boost", "Boost", "BOOST", 1, false, true, false, true, make_boost,
      compensated_parts, circuit_of<BoostConverter, boost_circuit>,
      figures_of<BoostConverter, boost_figures>, boost_stage,
-     stress_of<BoostConverter, boost_stress>, ratings_of<BoostConverter, boost_switch_ratings>},
+     stress_of<BoostConverter, boost_stress>, ratings_of<BoostConverter, boost_switch_ratings>,
+     boost_produces},
     {Topology::Flyback, "flyback", "flyback", "Flyback", "FLYBACK", FlybackConverter::kMaxOutputs,
      true, true, true, false, make_flyback, flyback_parts,
      circuit_of<FlybackConverter, flyback_circuit>, figures_of<FlybackConverter, flyback_figures>,
      flyback_stage, stress_of<FlybackConverter, flyback_stress>,
-     ratings_of<FlybackConverter, flyback_switch_ratings>},
+     ratings_of<FlybackConverter, flyback_switch_ratings>, flyback_produces},
     {Topology::Buck, "buck", "buck", "Buck", "BUCK", 1, false, false, false, true, make_buck,
      one_inductor_parts, circuit_of<buck, buck_circuit>, figures_of<buck, buck_figures>, buck_stage,
-     stress_of<buck, buck_stress>, ratings_of<buck, buck_switch_ratings>},
+     stress_of<buck, buck_stress>, ratings_of<buck, buck_switch_ratings>, buck_produces},
     {Topology::BuckBoost, "buckboost", "buck-boost", "Buck-boost", "BUCKBOOST", 1, false, false,
      false, false, make_buckboost, one_inductor_parts,
      circuit_of<BuckBoostConverter, buckboost_circuit>,
      figures_of<BuckBoostConverter, buckboost_figures>, buckboost_stage,
      stress_of<BuckBoostConverter, buckboost_stress>,
-     ratings_of<BuckBoostConverter, buckboost_switch_ratings>},
+     ratings_of<BuckBoostConverter, buckboost_switch_ratings>, buckboost_produces},
 }};
 
 }  // namespace

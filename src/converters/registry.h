@@ -18,6 +18,15 @@ namespace av {
 
 class power_supply;
 
+// What an exploration asks a topology to produce: the input range and each
+// output's voltage (V, negative for a negative output), and whether the
+// outputs must be isolated from the input.
+struct WantedOutputs {
+  double vinmin = 0, vinmax = 0;
+  std::vector<double> vouts;
+  bool isolated = false;
+};
+
 struct TopologyEntry {
   Topology topology;
   const char* option_name;   // on the command line and in JSON: "buck", "buckboost"
@@ -50,6 +59,11 @@ struct TopologyEntry {
   OperatingStress (*stress)(const power_supply& design, const CircuitModel& model, double vin,
                             double load);
   SwitchRatings (*switch_ratings)(const power_supply& design);
+  // Whether the topology can produce the outputs from the input range (the
+  // buck only below the lowest input, the boost above the highest, the
+  // buck-boost a negative output, the flyback any of them, isolated or
+  // several).
+  bool (*produces)(const WantedOutputs& wanted);
 };
 
 // Every topology, in the main menu's order.

@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "base/numbers.h"
+#include "batch/design_run.h"
+#include "batch/explore.h"
+#include "batch/explore_report.h"
 #include "console/list_editor.h"
 #include "converters/design.h"
 #include "converters/registry.h"
 #include "efficiency/efficiency.h"
 #include "efficiency/efficiency_text.h"
+#include "files/design_file.h"
 #include "review/review.h"
 #include "screens/design_files.h"
 #include "screens/screens.h"
@@ -111,16 +116,23 @@ bool MainLoop::change_inputs() {
 }
 
 void MainLoop::component_review(bool select_needed) {
-  power_supply& design = *current_design_;
   if (select_needed) {
     con_.show_message("Please wait while components are selected.");
     // Shown now: the look-ups read the catalogues before the next key.
     con_.backend.present(con_.screen);
-    design.select_components();
+    current_design_->select_components();
   }
-  show_list(con_, *design.limits);
-  show_list(con_, *design.components);
-  if (ask_yes_no("Change any component values?")) {
+  show_list(con_, *current_design_->limits);
+  show_list(con_, *current_design_->components);
+  // The inputs are entered: F3 offers the other ways to meet them, and one
+  // taken goes on from here as the design.
+  int answer = ask_yes_no_or_alternatives("Change any component values?");
+  while (answer == key::F3) {
+    take_alternative();
+    answer = ask_yes_no_or_alternatives("Change any component values?");
+  }
+  power_supply& design = *current_design_;
+  if (answer == 'Y') {
     con_.text_box({"Please note that editing actual component values",
                    "may impair circuit performace if the chosen",
                    "component values violate the limit values.  Also,",
@@ -284,27 +296,89 @@ bool MainLoop::ask_yes_no(std::string_view prompt) {
     if (!review_in_view) return con_.ask_yes_no(prompt);
     const int answer = con_.ask_yes_no_or(prompt, key::F2);
     if (answer != key::F2) return answer == 'Y';
-    // The efficiency and the whole review in the viewer, then the screen
-    // as it was under the question, the boxes in it.
-    std::string text;
-    if (const std::vector<std::string> table = efficiency_table(); !table.empty()) {
-      text = "Efficiency\n\n";
-      for (const std::string& line : table) text += line + "\n";
-      if (efficiency_->modelled) {
-        text += wrapped("Junction at Tamax behind " + fixed(efficiency_->theta_ja, 0, 1) +
-                            " C/W: " + efficiency_->theta_source + ".",
-                        76);
-        for (const std::string& what : efficiency_->left_out)
-          text += wrapped("Not in the model: " + what + ".", 76);
-      }
-      text += "\n";
-    }
-    text += "Design review\n\n";
-    for (const std::string& line : review_lines(*review_, 76, true)) text += line + "\n";
-    const TextScreen under = con_.screen;
-    view_text(con_, std::move(text));
-    con_.screen = under;
+    show_whole_review();
   }
+}
+
+int MainLoop::ask_yes_no_or_alternatives(std::string_view prompt) {
+  for (;;) {
+    const bool review_in_view =
+        review_ && review_screen_ && area_unchanged(con_.screen, *review_screen_, review_area_);
+    const TextScreen before = con_.screen;
+    con_.show_status("F3: ranked alternatives for these inputs");
+    const int answer = con_.ask_yes_no_or(prompt, key::F3, review_in_view ? key::F2 : key::F3);
+    con_.restore_status(before);
+    if (answer != key::F2) return answer;
+    show_whole_review();
+  }
+}
+
+bool MainLoop::take_alternative() {
+  batch::ExploreCommand command;
+  command.requirement =
+      batch::requirement_request(design_value(*current_design_, false, {}).requirements);
+  // Every way is listed, those with a serious finding last.
+  command.all = true;
+  command.review = review_settings_;
+  con_.show_message("Please wait while the alternatives are designed.");
+  con_.backend.present(con_.screen);
+  const batch::Exploration x =
+      batch::explore(command, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+  if (x.ranked.empty()) {
+    con_.press_any_key("No other way meets these inputs.");
+    return false;
+  }
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < x.ranked.size(); ++i)
+    lines.push_back(batch::alternative_line(x.ranked[i], static_cast<int>(i + 1)));
+  const TextScreen under = con_.screen;
+  const int chosen = pick_alternative(con_, batch::alternatives_heading(x), lines);
+  con_.screen = under;
+  if (chosen < 0) return false;
+  // The candidate designed from its answers, as `ampervale explore --pick`
+  // designs it, and taken into this dialogue through its design file, as a
+  // recalled design is.
+  batch::DesignRun run =
+      batch::run_design(x.ranked[static_cast<std::size_t>(chosen)].answers, nullptr);
+  if (run.outcome != batch::DesignRun::Outcome::Designed) {
+    con_.press_any_key("This alternative could not be designed again.");
+    return false;
+  }
+  LineWriter file;
+  run.converter()->save_design(file);
+  LineReader reader("alternative", file.data());
+  RecalledDesign taken = read_design(reader, engineer_, catalogue_);
+  if (taken.outcome != RecalledDesign::Outcome::Recalled) {
+    con_.press_any_key("This alternative could not be taken: " + taken.reason);
+    return false;
+  }
+  current_design_ = std::move(taken.design);
+  current_design_->show_header();
+  current_design_->show_lists();
+  return true;
+}
+
+void MainLoop::show_whole_review() {
+  // The efficiency and the whole review in the viewer, then the screen as
+  // it was under the question, the boxes in it.
+  std::string text;
+  if (const std::vector<std::string> table = efficiency_table(); !table.empty()) {
+    text = "Efficiency\n\n";
+    for (const std::string& line : table) text += line + "\n";
+    if (efficiency_->modelled) {
+      text += wrapped("Junction at Tamax behind " + fixed(efficiency_->theta_ja, 0, 1) +
+                          " C/W: " + efficiency_->theta_source + ".",
+                      76);
+      for (const std::string& what : efficiency_->left_out)
+        text += wrapped("Not in the model: " + what + ".", 76);
+    }
+    text += "\n";
+  }
+  text += "Design review\n\n";
+  for (const std::string& line : review_lines(*review_, 76, true)) text += line + "\n";
+  const TextScreen under = con_.screen;
+  view_text(con_, std::move(text));
+  con_.screen = under;
 }
 
 bool MainLoop::one_pass() {

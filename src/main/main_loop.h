@@ -88,6 +88,15 @@ class MainLoop {
   // efficiency and the whole review, then the screen as it was and the
   // question again.
   bool ask_yes_no(std::string_view prompt);
+  // The same question with F3 offered on the status line too: 'Y', 'N' or
+  // key::F3 (the status line as it was once it is answered).
+  int ask_yes_no_or_alternatives(std::string_view prompt);
+  // F3 after the inputs: the ranked alternatives for the inputs of the
+  // design as it stands, in a window; true when the engineer took one, which
+  // is then the current design, drawn on the screen as a recalled one.
+  bool take_alternative();
+  // F2 at a question: the efficiency and the whole review in the viewer.
+  void show_whole_review();
 
   Console& con_;
   Engineer& engineer_;

@@ -33,6 +33,13 @@ void view_text(Console& con, std::string text);
 // The width of a line in the design review's box.
 constexpr std::size_t kReviewBoxWidth = 72;
 
+// The ranked alternatives in a window over the design screen: the lines of
+// `heading` above the candidates' `lines`, one marked. The index of the line
+// taken with Enter, or -1 when the engineer goes back with END (or there is
+// none).
+int pick_alternative(Console& con, const std::vector<std::string>& heading,
+                     const std::vector<std::string>& lines);
+
 // A rectangle of the screen, absolute and 1-based, corners included.
 struct ScreenArea {
   int x1 = 1, y1 = 1, x2 = 0, y2 = 0;  // empty until set

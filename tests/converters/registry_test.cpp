@@ -38,7 +38,7 @@ const EntryCheck kEntryChecks[] = {
     {"every facet is set",
      [](const TopologyEntry& e, std::size_t, std::string&) {
        return e.make && e.sweep_parts && e.circuit && e.figures && e.netlist_stage && e.stress &&
-              e.switch_ratings;
+              e.switch_ratings && e.produces;
      }},
     {"every name is given",
      [](const TopologyEntry& e, std::size_t, std::string&) {
@@ -92,6 +92,35 @@ TEST(Registry, EveryEntryHasEveryFacetAndIsFoundByItsNames) {
       EXPECT_TRUE(check.holds(e, i, fault))
           << who << " fails \"" << check.what << "\"" << (fault.empty() ? "" : ": " + fault);
     }
+  }
+}
+
+// Which topologies can produce which outputs from an input range: the buck
+// only below the lowest input, the boost above the highest, the buck-boost
+// a negative output, the flyback any of them, isolated or several.
+TEST(Registry, WhichTopologiesProduceTheOutputs) {
+  struct Case {
+    WantedOutputs wanted;
+    std::vector<Topology> produce;  // in the registry's order
+  };
+  const Case cases[] = {
+      {{7, 20, {5}, false}, {Topology::Flyback, Topology::Buck}},
+      // The lowest input itself is no step down.
+      {{7, 20, {7}, false}, {Topology::Flyback}},
+      {{9, 18, {24}, false}, {Topology::Boost, Topology::Flyback}},
+      // Between the ends of the input range: neither the buck nor the boost.
+      {{9, 18, {12}, false}, {Topology::Flyback}},
+      {{9, 36, {-12}, false}, {Topology::Flyback, Topology::BuckBoost}},
+      {{7, 20, {5}, true}, {Topology::Flyback}},
+      {{18, 36, {5, 12}, false}, {Topology::Flyback}},
+      {{18, 36, {5, 12, 15, 3.3}, false}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Topology> produce;
+    for (const TopologyEntry& e : topologies())
+      if (e.produces(c.wanted)) produce.push_back(e.topology);
+    EXPECT_EQ(produce, c.produce) << c.wanted.vouts.front() << " V from " << c.wanted.vinmin
+                                  << " to " << c.wanted.vinmax << " V";
   }
 }
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,14 +47,17 @@ inline std::string columns(const std::string& line, int x1, int x2) {
 }
 
 // One column of the three-column screen (x1..x2) from row 5 down, up to its
-// first empty row.
+// first empty row; the last row of the screen is the status line, which no
+// column reaches.
 inline std::vector<std::string> column_items(const std::string& screen, int x1, int x2) {
   std::vector<std::string> items;
-  for (int r = 5;; ++r) {
+  const int rows = static_cast<int>(std::count(screen.begin(), screen.end(), '\n'));
+  for (int r = 5; rows == 0 || r < rows; ++r) {
     const std::string text = columns(row(screen, r), x1, x2);
-    if (text.empty()) return items;
+    if (text.empty()) break;
     items.push_back(text);
   }
+  return items;
 }
 
 // A scratch working directory laid out like a fresh installation: the data/

@@ -290,6 +290,49 @@ TEST(Terminal, F2ShowsTheWholeDesignReviewAndGivesTheQuestionBack) {
   }
 }
 
+// F3 from the real keyboard (tmux's terminal type, and the Linux
+// console's, whose F3 sequence differs) at "Change any component values?":
+// the window of ranked alternatives, then END gives the same screen and
+// question back.
+TEST(Terminal, F3ListsTheAlternativesAndGivesTheQuestionBack) {
+  NEED_TMUX();
+  WorkDir dir;
+  for (const char* term : {"", "TERM=linux"}) {
+    Pane pane(dir, 80, 25);
+    ASSERT_TRUE(pane.started());
+    ASSERT_TRUE(at_topology_question(pane, program_line(std::string("LC_ALL=C.UTF-8 ") + term)))
+        << term;
+    ASSERT_TRUE(typed_buck_example(pane)) << term;
+    ASSERT_TRUE(pane.wait_for_row(1, "Use standard inductor? (Y/N)")) << term << pane.screen();
+    pane.keys("Y");
+    const std::string question = "Change any component values? (Y/N)";
+    ASSERT_TRUE(pane.wait_for_row(1, question)) << term << pane.screen();
+    ASSERT_TRUE(pane.wait_for_row(
+        25, " F3: ranked alternatives for these inputs" + std::string(28, ' ') + "Buck"))
+        << term << pane.screen();
+    const std::string before = pane.screen();
+    pane.keys("F3");
+    ASSERT_TRUE(
+        pane.wait_for_row(1, "Select an alternative.  Press enter to take it, end to go back."))
+        << term << pane.screen();
+    EXPECT_NE(pane.screen().find("best first by the balanced score"), std::string::npos)
+        << pane.screen();
+    pane.keys("End");
+    ASSERT_TRUE(pane.wait_for_row(1, question)) << term << pane.screen();
+    EXPECT_TRUE(pane.wait_for_row(5, test::row(before, 5))) << term << pane.screen();
+    EXPECT_EQ(pane.screen(), before) << term;
+    for (const char* q :
+         {question.c_str(), "Perform thermal check? (Y/N)", "Modify this design? (Y/N)",
+          "Would you like to save this design? (Y/N)", "Display schematic? (Y/N)",
+          "Print circuit on Epson or HP compatible printer? (Y/N)", "Print part list? (Y/N)",
+          "Do another circuit? (Y/N)"}) {
+      ASSERT_TRUE(pane.wait_for_row(1, q)) << term << pane.screen();
+      pane.keys("N");
+    }
+    ASSERT_TRUE(pane.wait_for("exit=0")) << term << pane.screen();
+  }
+}
+
 TEST(Terminal, KeysOfTheTerminalArriveAsTheProgramsCodes) {
   NEED_TMUX();
   WorkDir dir;

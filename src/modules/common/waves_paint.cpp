@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "modules/common/paint_basics.h"
+
 namespace av::spice {
 
 namespace {
@@ -18,20 +20,7 @@ namespace {
 constexpr double kColumnWidth = 560, kPlotHeight = 190;
 constexpr double kLeft = 80, kGap = 40, kTop = 70, kRowGap = 60, kBottom = 60;
 
-struct Rgb {
-  double r, g, b;
-};
 constexpr Rgb kTraceColours[] = {{0.12, 0.40, 0.75}, {0.84, 0.30, 0.10}, {0.10, 0.55, 0.20}};
-
-void set(cairo_t* cr, Rgb c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
-
-void text_at(cairo_t* cr, const std::string& s, double x, double y, double align_x,
-             double align_y) {
-  cairo_text_extents_t e;
-  cairo_text_extents(cr, s.c_str(), &e);
-  cairo_move_to(cr, x - e.x_bearing - e.width * align_x, y - e.y_bearing - e.height * align_y);
-  cairo_show_text(cr, s.c_str());
-}
 
 // A "nice" tick step for a span.
 double tick_step(double span, int ticks) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "batch/feasibility_map.h"
+#include "modules/common/paint_basics.h"
 #include "modules/map/image_file.h"
 
 namespace av::batch {
@@ -21,10 +22,6 @@ namespace {
 constexpr double kWidth = 1100, kHeight = 760;
 constexpr double kLeft = 100, kRight = 230, kTop = 60, kBottom = 90;
 
-struct Rgb {
-  double r, g, b;
-};
-
 // Colours far apart for the few chips of the family, in legend order.
 constexpr Rgb kPalette[] = {
     {0.12, 0.47, 0.71}, {1.00, 0.50, 0.05}, {0.17, 0.63, 0.17}, {0.84, 0.15, 0.16},
@@ -33,8 +30,6 @@ constexpr Rgb kPalette[] = {
 };
 constexpr Rgb kRefused = {0.86, 0.86, 0.86};
 constexpr Rgb kCross = {0.40, 0.40, 0.40};
-
-void set(cairo_t* cr, Rgb c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
 
 Rgb chip_colour(int i) {
   constexpr int n = sizeof kPalette / sizeof kPalette[0];
@@ -86,14 +81,6 @@ std::string scale_text(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.1f", v);
   return buf;
-}
-
-void text_at(cairo_t* cr, const std::string& s, double x, double y, double align_x,
-             double align_y) {
-  cairo_text_extents_t e;
-  cairo_text_extents(cr, s.c_str(), &e);
-  cairo_move_to(cr, x - e.x_bearing - e.width * align_x, y - e.y_bearing - e.height * align_y);
-  cairo_show_text(cr, s.c_str());
 }
 
 void cross(cairo_t* cr, double x, double y, double w, double h) {
