@@ -137,15 +137,18 @@ void paint_waves(cairo_t* cr, const WavesPicture& p, double width, double height
     text_at(cr, col.label, x + kColumnWidth / 2, 44, 0.5, 0);
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     if (col.time_us.size() < 2) continue;
+    // The plots share the height the picture is given (taller than its
+    // own on a report's page).
+    const double plot_height = std::max(kPlotHeight, (height - kTop - 2 * kRowGap - kBottom) / 3);
     const std::vector<const std::vector<double>*> traces{&col.v_sw, &col.i_l, &col.v_out};
     const char* labels[] = {"Switch node (V)", p.current_label.c_str(), "Output voltage (V)"};
     for (int r = 0; r < 3; ++r) {
-      const double y = kTop + r * (kPlotHeight + kRowGap);
-      plot(cr, x, y, kColumnWidth, kPlotHeight, col.time_us, *traces[static_cast<std::size_t>(r)],
+      const double y = kTop + r * (plot_height + kRowGap);
+      plot(cr, x, y, kColumnWidth, plot_height, col.time_us, *traces[static_cast<std::size_t>(r)],
            labels[r], kTraceColours[r], true);
     }
     cairo_set_font_size(cr, 13);
-    text_at(cr, "Time (us)", x + kColumnWidth / 2, height - 20, 0.5, 0.5);
+    text_at(cr, "Time (\u00b5s)", x + kColumnWidth / 2, height - 20, 0.5, 0.5);
   }
 }
 
