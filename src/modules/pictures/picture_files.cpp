@@ -18,21 +18,12 @@ namespace {
 constexpr int kLabelMargin = 8;
 
 // The 640 x 480 units of the drawing in the file's 640 x 480 (times
-// `scale`), unless a label reaches past the layout's view or within a
-// margin of its edge: then the view widens to hold it with the margin, and
-// the drawing shrinks to fit, centred, so that no label is cut.
+// `scale`), unless a label reaches past them or within a margin of their
+// edge: then the view widens to hold it with the margin, and the drawing
+// shrinks to fit, centred, so that no label is cut.
 Placement file_placement(const Drawing& drawing, double scale) {
-  const Drawing::Extent e = drawing.label_extent();
-  PictureView view;  // the whole surface
-  if (e.empty) return {view, scale, 0, 0};
-  const int x1 = std::min(view.x, e.x1 - kLabelMargin);
-  const int y1 = std::min(view.y, e.y1 - kLabelMargin);
-  const int x2 = std::max(view.x + view.width, e.x2 + kLabelMargin);
-  const int y2 = std::max(view.y + view.height, e.y2 + kLabelMargin);
-  view = {x1, y1, x2 - x1, y2 - y1};
-  const double fit = std::min(640.0 / view.width, 480.0 / view.height);
-  return {view, scale * fit, scale * (640 - view.width * fit) / 2,
-          scale * (480 - view.height * fit) / 2};
+  return fitted(labelled_view(drawing, PictureView{}, kLabelMargin), 0, 0, 640 * scale,
+                480 * scale);
 }
 
 bool paint_and_finish(cairo_surface_t* surface, const Drawing& drawing, double scale,

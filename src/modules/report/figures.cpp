@@ -190,9 +190,11 @@ double schematic_height(double width) {
 
 void paint_schematic_figure(cairo_t* cr, const Drawing& drawing, const Box& box) {
   const double margin = box.width * kSchematicMargin;
-  const double inner = box.width - 2 * margin;
+  // A label past the layout's view widens it, the drawing made smaller.
   paint_schematic(cr, drawing,
-                  {kLayoutView, inner / kLayoutView.width, box.x + margin, box.y + margin}, false);
+                  fitted(labelled_view(drawing, kLayoutView, 0), box.x + margin, box.y + margin,
+                         box.width - 2 * margin, box.height - 2 * margin),
+                  false);
   cairo_save(cr);
   cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
   cairo_set_line_width(cr, 0.5);
