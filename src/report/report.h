@@ -137,7 +137,8 @@ struct ReportData {
   // thermal resistance. Without it the losses' junction is Tamax (no
   // resistance to heat it), which is no result of the design.
   bool junction_checked = false;
-  double tamax = 0;                          // C
+  bool thermal_checked = false;  // a check was made (it may have found no package feasible)
+  double tamax = 0;              // C
   std::vector<std::string> losses_left_out;  // what the estimate does not count
 
   // The loss model of every part over the load and input range: the

@@ -803,6 +803,7 @@ ReportData build_report_data(power_supply& design, const std::vector<std::string
   } else if (options.thermal_checked) {
     r.thermal.push_back("The design is not feasible in the " + r.package + " package.");
   }
+  r.thermal_checked = options.thermal_checked || r.junction_checked;
   return r;
 }
 

@@ -3,7 +3,7 @@
 // (µ, °, Ω) the screen's code page cannot show. The screen, the design
 // files, the summary and the batch JSON and CSV keep their own spellings;
 // the report turns them into these where it writes a value.
-#include <regex>
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,16 +44,52 @@ inline std::string report_value(std::string_view eng, std::string_view unit) {
 // summary (a review's finding, a datasheet's conditions), with the numbers'
 // units in the report's spelling: "0.0 C" and "25C" as "0.0 °C" and
 // "25 °C", "30.0 deg" as "30.0°", "120 mOhm" as "120 mΩ", "47 uF" as
-// "47 µF". Words without a number before them stay as they are.
+// "47 µF". A unit counts only right after a number (a blank between them
+// or none) and as a whole word; other words stay as they are.
 inline std::string spelled(const std::string& text) {
-  static const std::regex kCelsiusPerWatt(R"((\d) ?C/W\b)"), kCelsius(R"((\d) ?C\b)"),
-      kDegrees(R"((\d) ?[Dd]eg\b)"), kOhms(R"((\d) ?([munpkM]?)Ohms?\b)"),
-      kMicro(R"((\d) ?u([FHVAs])\b)");
-  std::string s = std::regex_replace(text, kCelsiusPerWatt, "$1 \u00b0C/W");
-  s = std::regex_replace(s, kCelsius, "$1 \u00b0C");
-  s = std::regex_replace(s, kDegrees, "$1\u00b0");
-  s = std::regex_replace(s, kOhms, "$1 $2\u03a9");
-  return std::regex_replace(s, kMicro, "$1 \u00b5$2");
+  const auto word_char = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+  };
+  const auto ends_word = [&](std::size_t at) { return at >= text.size() || !word_char(text[at]); };
+  const auto one_of = [&](std::size_t at, std::string_view set) {
+    return at < text.size() && set.find(text[at]) != std::string_view::npos;
+  };
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    out += text[i];
+    if (std::isdigit(static_cast<unsigned char>(text[i])) == 0) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i + 1;
+    if (j < text.size() && text[j] == ' ') ++j;
+    const auto at = [&](std::size_t k, std::string_view w) {
+      return k <= text.size() && std::string_view(text).substr(k).starts_with(w);
+    };
+    std::string unit;
+    std::size_t end = j;
+    if (at(j, "C/W") && ends_word(j + 3)) {
+      unit = " \u00b0C/W", end = j + 3;
+    } else if (at(j, "C") && ends_word(j + 1)) {
+      unit = " \u00b0C", end = j + 1;
+    } else if ((at(j, "deg") || at(j, "Deg")) && ends_word(j + 3)) {
+      unit = "\u00b0", end = j + 3;
+    } else if (at(j, "u") && one_of(j + 1, "FHVAs") && ends_word(j + 2)) {
+      unit = std::string(" \u00b5") + text[j + 1], end = j + 2;
+    } else {
+      const std::size_t k = one_of(j, "munpkM") ? j + 1 : j;
+      std::size_t e = k + 3;
+      if (at(e, "s")) ++e;
+      if (at(k, "Ohm") && ends_word(e)) unit = " " + text.substr(j, k - j) + "\u03a9", end = e;
+    }
+    if (unit.empty()) {
+      ++i;
+    } else {
+      out += unit;
+      i = end;
+    }
+  }
+  return out;
 }
 
 inline std::vector<std::string> spelled(const std::vector<std::string>& texts) {

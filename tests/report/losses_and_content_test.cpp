@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -395,7 +394,6 @@ TEST(ReportContent, ChecksNotMadeStateNothing) {
 // Ω, °, °C), never the screen's "u", "Ohm", "Ohms", "Deg" or a bare "C",
 // in every table and text it takes from the design.
 TEST(ReportContent, UnitsWithTheirSigns) {
-  const std::regex screen_units(R"(\d ?(u|[munpkM]?Ohms?\b|[munpkM]?Deg\b|C\b|C/W))");
   for (const DesignCase& wanted : every_topology()) {
     SCOPED_TRACE(wanted.name);
     Designed d(wanted);
@@ -409,8 +407,9 @@ TEST(ReportContent, UnitsWithTheirSigns) {
       for (const auto& row : t->rows)
         for (const std::string& cell : row) all += cell + "\n";
     for (const std::string& line : r.thermal) all += line + "\n";
-    std::smatch m;
-    EXPECT_FALSE(std::regex_search(all, m, screen_units)) << "\"" << m.str() << "\" in\n" << all;
+    // The screen's spellings after a value, each cell ending its line.
+    for (const char* screen : {" uF", " uH", " uV", "Ohm", "Deg", " C\n", " C ", " C/W"})
+      EXPECT_FALSE(contains(all, screen)) << "\"" << screen << "\" in\n" << all;
     for (const char* sign : {"\u00b5F", "\u00b5H", "\u03a9", "\u00b0C", "\u00b0C/W", "\u00b0"})
       EXPECT_TRUE(contains(all, sign)) << sign;
   }

@@ -707,28 +707,37 @@ TEST_F(ReportPages, HistogramAxisFitsItsData) {
     EXPECT_NE(all.find(squashed(s)), std::string::npos) << s;
 }
 
-// Without a thermal check the Junction column says so and the page says
-// where the switch loss takes its junction from; with one it shows it.
+// Without a junction from the thermal check (none made, or none feasible)
+// the Junction column says why and the page says where the switch loss
+// takes its junction from; with one it shows it.
 TEST_F(ReportPages, LossesSayWhetherTheJunctionWasChecked) {
   if (!have("pdftotext")) GTEST_SKIP() << "poppler-utils (pdftotext) is not installed";
-  for (const bool checked : {false, true}) {
-    SCOPED_TRACE(checked);
+  struct Case {
+    bool thermal, junction;
+    const char *column, *note;
+  };
+  for (const Case& c : {Case{false, false, "notchecked", "Nothermalcheckwasmade"},
+                        Case{true, false, "notfeasible", "foundthedesignnotfeasibleinitspackage"},
+                        Case{true, true, "96\u00b0C", nullptr}}) {
+    SCOPED_TRACE(c.column);
     ReportData r = sparse_report();
     r.tamax = 50;
-    r.junction_checked = checked;
-    const double junction = checked ? 96.3 : 50;
+    r.thermal_checked = c.thermal;
+    r.junction_checked = c.junction;
     r.losses = {{.vin = 7,
                  .output_w = 5,
                  .switch_w = 0.841,
                  .diode_w = 0.07,
-                 .junction_c = junction,
+                 .junction_c = c.junction ? 96.3 : 50,
                  .efficiency = 0.846}};
     const Shell text = shell("pdftotext -raw '" + write(r, "l.pdf").string() + "' - 2>&1");
     const std::string all = squashed(text.output);
-    EXPECT_EQ(all.find("7V5W841mW70mW84.6%notchecked") != std::string::npos, !checked);
-    EXPECT_EQ(all.find("7V5W841mW70mW84.6%96\u00b0C") != std::string::npos, checked);
-    EXPECT_EQ(all.find("Nothermalcheckwasmade") != std::string::npos, !checked);
-    EXPECT_EQ(all.find("ajunctionofTamax(50\u00b0C)") != std::string::npos, !checked);
+    EXPECT_NE(all.find(std::string("7V5W841mW70mW84.6%") + c.column), std::string::npos) << all;
+    if (c.note) {
+      EXPECT_NE(all.find(c.note), std::string::npos) << all;
+    }
+    EXPECT_EQ(all.find("saturationdrop") != std::string::npos, c.note != nullptr);
+    EXPECT_EQ(all.find("ajunctionofTamax(50\u00b0C)") != std::string::npos, !c.thermal);
   }
 }
 

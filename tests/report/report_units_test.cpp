@@ -35,6 +35,10 @@ TEST(ReportUnits, SentencesKeepTheirWordsAndRespellTheirUnits) {
            Case{"(serious below 30.0 deg)", "(serious below 30.0\u00b0)"},
            Case{"ESR 120 mOhm at 100kHz", "ESR 120 m\u03a9 at 100kHz"},
            Case{"a 47 uF part behind 55 C/W", "a 47 \u00b5F part behind 55 \u00b0C/W"},
+           // At the end of the text, and units run into words.
+           Case{"ESR 3 mOhms", "ESR 3 m\u03a9"},
+           Case{"ends at 25", "ends at 25"},
+           Case{"at 25 Celsius, 4 uniform, 2 Ohmic", "at 25 Celsius, 4 uniform, 2 Ohmic"},
            // No number before them: names and words stay.
            Case{"Cout: C rating, Ohm's law, deg", "Cout: C rating, Ohm's law, deg"},
            Case{"EEU-FR1C331 and GRM32ER71C226", "EEU-FR1C331 and GRM32ER71C226"},

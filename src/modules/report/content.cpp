@@ -186,7 +186,9 @@ Table loss_table(const ReportData& r) {
     if (clamp) row.push_back(watt_text(p.clamp_w));
     row.push_back(percent_text(p.efficiency));
     if (junction)
-      row.push_back(r.junction_checked ? fixed_text(p.junction_c, 0) + " \u00b0C" : "not checked");
+      row.push_back(r.junction_checked  ? fixed_text(p.junction_c, 0) + " \u00b0C"
+                    : r.thermal_checked ? "not feasible"
+                                        : "not checked");
     table.rows.push_back(std::move(row));
   }
   return table;
@@ -194,6 +196,11 @@ Table loss_table(const ReportData& r) {
 
 std::string junction_note(const ReportData& r) {
   if (r.losses.empty() || r.junction_checked) return {};
+  // The saturation drop, and with it the switch loss, follows the junction.
+  if (r.thermal_checked)
+    return "The thermal check found the design not feasible in its package, so its junction is "
+           "no result: the switch's saturation drop, and with it the switch loss, is worked out "
+           "behind the thermal resistance the check last tried.";
   return "No thermal check was made, so no package's thermal resistance heats the junction: the "
          "switch's saturation drop, and with it the switch loss, is taken at a junction of Tamax "
          "(" +

@@ -50,7 +50,8 @@ std::string histogram_caption(const ToleranceAnalysis& t);
 // them; else empty.
 std::string histogram_note(const ToleranceAnalysis& t);
 
-// The Junction column reads "not checked" without a thermal check.
+// The Junction column reads "not checked" without a thermal check and "not
+// feasible" when the check found no cooling in the package.
 Table loss_table(const ReportData& r);
 // Without a thermal check: where the switch loss takes its junction
 // temperature from, and why a thermal check gives another; else empty.
