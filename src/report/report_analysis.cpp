@@ -227,16 +227,19 @@ bool histogram_dip(const std::vector<int>& h, std::size_t& dip, std::size_t& low
 }
 
 // What splits a bimodal histogram: the quantity, of `quantities` (each a
-// value per sample, with its name and how its median is written), whose
-// medians below and above the split margin lie furthest apart in the
-// quantity's own spread (1st to 99th percentile).
+// value of a sample by its index, with its name and how its median is
+// written), whose medians over the samples with a crossover below and above
+// the split margin lie furthest apart in the quantity's own spread (1st to
+// 99th percentile). Nothing is kept per quantity: the histogram of a run
+// of millions of samples needs no copies of its draws unless it has two
+// peaks.
 struct SampledQuantity {
   std::string name;
-  std::vector<double> values;  // per sample
+  std::function<double(std::size_t)> value;  // of the sample of that index
   std::function<std::string(double)> text;
   bool ambient = false;
 };
-void explain_modes(ToleranceAnalysis& t, const std::vector<double>& margins,
+void explain_modes(ToleranceAnalysis& t, const std::vector<ToleranceSample>& samples,
                    const std::vector<SampledQuantity>& quantities) {
   std::size_t dip = 0, lower = 0, upper = 0;
   if (!histogram_dip(t.histogram, dip, lower, upper)) return;
@@ -251,12 +254,14 @@ void explain_modes(ToleranceAnalysis& t, const std::vector<double>& margins,
   double best = 0;
   for (const SampledQuantity& q : quantities) {
     std::vector<double> below, above;
-    for (std::size_t s = 0; s < margins.size() && s < q.values.size(); ++s)
-      (margins[s] < t.split_deg ? below : above).push_back(q.values[s]);
+    for (std::size_t s = 0; s < samples.size(); ++s)
+      if (samples[s].crossover)
+        (samples[s].phase_margin_deg < t.split_deg ? below : above).push_back(q.value(s));
     if (below.empty() || above.empty()) continue;
-    const Spread all = spread_of(q.values);
-    if (!(all.p99 > all.p1)) continue;
     const double lo = spread_of(below).median, hi = spread_of(above).median;
+    below.insert(below.end(), above.begin(), above.end());
+    const Spread all = spread_of(std::move(below));
+    if (!(all.p99 > all.p1)) continue;
     const double score = std::fabs(hi - lo) / (all.p99 - all.p1);
     if (score > best) {
       best = score;
@@ -613,27 +618,6 @@ ToleranceAnalysis tolerance_analysis(const power_supply& design, const Tolerance
   }
 
   std::vector<double> crossovers, margins;
-  // The loop's perturbed quantities of the samples with a crossover: the
-  // ambient temperature (which sets the ESR) and each part's deviation.
-  std::vector<SampledQuantity> quantities;
-  if (tamax > tamin)
-    quantities.push_back({"the ambient temperature",
-                          {},
-                          [](double c) { return fixed(c, 1, 1) + " \u00b0C"; },
-                          true});
-  std::vector<std::size_t> quantity_of;
-  for (std::size_t k = 0; k < divider_at; ++k) {
-    if (perturb[k].kind == Perturbation::Kind::Esr || !(perturb[k].fraction > 0)) continue;
-    const std::vector<std::string>& row = t.tolerances.rows[k];
-    std::string quantity = row[1];
-    if (!quantity.empty()) quantity[0] = static_cast<char>(std::tolower(quantity[0]));
-    quantities.push_back({"the " + row[0] + " " + quantity, {}, [](double f) {
-                            char b[32];
-                            std::snprintf(b, sizeof b, "%+.1f %%", 100 * (f - 1));
-                            return std::string(b);
-                          }});
-    quantity_of.push_back(k);
-  }
   int below_30 = 0, below_0 = 0, bad = 0;
   for (std::size_t s = 0; s < n; ++s) {
     const ToleranceSample& x = samples[s];
@@ -645,10 +629,6 @@ ToleranceAnalysis tolerance_analysis(const power_supply& design, const Tolerance
     }
     crossovers.push_back(x.crossover_hz);
     margins.push_back(x.phase_margin_deg);
-    std::size_t q = 0;
-    if (tamax > tamin) quantities[q++].values.push_back(ambients[s]);
-    for (const std::size_t k : quantity_of)
-      quantities[q++].values.push_back(factors[s * k_count + k]);
     if (x.phase_margin_deg < 30) ++below_30;
     if (x.phase_margin_deg < 0) ++below_0;
   }
@@ -660,7 +640,26 @@ ToleranceAnalysis tolerance_analysis(const power_supply& design, const Tolerance
   t.share_below_0 = static_cast<double>(below_0) / static_cast<double>(n);
   t.share_unstable = static_cast<double>(bad) / static_cast<double>(n);
   fill_histogram(margins, t);
-  explain_modes(t, margins, quantities);
+  // The loop's perturbed quantities: the ambient temperature (which sets
+  // the ESR) and each part's deviation from its nominal value.
+  std::vector<SampledQuantity> quantities;
+  if (tamax > tamin)
+    quantities.push_back({"the ambient temperature", [&](std::size_t s) { return ambients[s]; },
+                          [](double c) { return fixed(c, 1, 1) + " \u00b0C"; }, true});
+  for (std::size_t k = 0; k < divider_at; ++k) {
+    if (perturb[k].kind == Perturbation::Kind::Esr || !(perturb[k].fraction > 0)) continue;
+    const std::vector<std::string>& row = t.tolerances.rows[k];
+    std::string quantity = row[1];
+    if (!quantity.empty()) quantity[0] = static_cast<char>(std::tolower(quantity[0]));
+    quantities.push_back({"the " + row[0] + " " + quantity,
+                          [&, k](std::size_t s) { return factors[s * k_count + k]; },
+                          [](double f) {
+                            char b[32];
+                            std::snprintf(b, sizeof b, "%+.1f %%", 100 * (f - 1));
+                            return std::string(b);
+                          }});
+  }
+  explain_modes(t, samples, quantities);
   // The ESR's exponential slopes per degree: to the cold ratio over the 60
   // degrees from 20 C to -40 C, to the hot one over the 85 up to 105 C.
   t.esr_bend_in_range = esr_varies && tamin < 20 && tamax > 20 &&
