@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Makes the README's pictures in docs/images/ with the built program, so
 # that they show what the program shows today: the design screen of the
-# worked example (the program in tmux, the pane written as an SVG of its
-# text), its schematic (--schematic-out), the report's Bode page (the PDF's
-# page rendered by pdftoppm) and a sweep's feasibility map (--map-out).
+# worked example (the program in tmux, the pane's text painted by the
+# tool build/ampervale-screen-picture), its schematic (--schematic-out), the
+# report's Bode page (the PDF's page rendered by pdftoppm) and a sweep's
+# feasibility map (--map-out).
 # Run it after a build (scripts/run.sh or scripts/test.sh); CI does not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
 program=$top/build/ampervale
 out=$top/docs/images
-[ -x "$program" ] || { echo "build the program first (scripts/run.sh)" >&2; exit 1; }
+for built in "$program" "$top/build/ampervale-screen-picture"; do
+  [ -x "$built" ] || { echo "build the program first (cmake --build build)" >&2; exit 1; }
+done
 command -v tmux >/dev/null || { echo "tmux is needed for the screen picture" >&2; exit 1; }
 mkdir -p "$out"
 work=$(mktemp -d)
@@ -45,20 +48,9 @@ keys n
 wait_for "Perform thermal check?"
 tmux -S "$socket" capture-pane -p >screen.txt
 tmux -S "$socket" kill-server
-# The pane's text as an SVG: one monospace line a row, white on blue as the
-# screen's main window.
-python3 - screen.txt "$out/design-screen.svg" <<'PY'
-import sys, html
-rows = open(sys.argv[1], encoding="utf-8").read().split("\n")[:25]
-cw, ch = 9.6, 19
-with open(sys.argv[2], "w", encoding="utf-8") as f:
-    f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{80*cw:.0f}" height="{25*ch+8}">\n')
-    f.write('<rect width="100%" height="100%" fill="#0000aa"/>\n')
-    f.write('<g font-family="DejaVu Sans Mono, monospace" font-size="16" fill="#ffffff" xml:space="preserve">\n')
-    for i, row in enumerate(rows):
-        f.write(f'<text x="0" y="{(i+1)*ch:.0f}" textLength="{len(row)*cw:.1f}">{html.escape(row)}</text>\n')
-    f.write('</g>\n</svg>\n')
-PY
+# The pane's text as a picture, each character in its cell, white on the
+# screen's blue.
+"$top/build/ampervale-screen-picture" screen.txt "$out/design-screen.png"
 
 # The schematic and the report of the same design.
 "$program" design "${example[@]}" --schematic-out "$out/schematic.png" \
