@@ -1,6 +1,7 @@
 #include "modules/report/content.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "modules/report/numbers.h"
 #include "report/report_units.h"
@@ -340,8 +341,12 @@ std::string efficiency_junction_text(const Efficiency& e) {
 }
 
 std::string waves_caption(const Simulation& s, std::size_t column) {
-  return "Switch node, " + s.current_label +
-         " and output voltage over the last periods (ngspice), " + s.waves.at(column).label + ".";
+  // The plot's title in the sentence: "Inductor current (A)" as "inductor
+  // current".
+  std::string current = s.current_label.substr(0, s.current_label.find(" ("));
+  if (!current.empty()) current[0] = static_cast<char>(std::tolower(current[0]));
+  return "Switch node, " + current + " and output voltage over the last periods (ngspice), " +
+         s.waves.at(column).label + ".";
 }
 
 const char* severity_label(Severity s) {
