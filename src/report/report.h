@@ -30,6 +30,15 @@ struct BodePoint {
   double phase_deg = 0;  // of the loop gain, unwrapped, continuous in frequency
 };
 
+// The loop gain at full load at one input voltage, with its margins as the
+// design review found them at that corner.
+struct BodeCurve {
+  double vin = 0;        // V
+  bool checked = false;  // the input the design's stability check takes
+  std::vector<BodePoint> points;
+  LoopCorner corner;  // crossover, phase and gain margin (`found` false: none)
+};
+
 // Median and the 1st and 99th percentiles of a sampled figure.
 struct Spread {
   double median = 0, p1 = 0, p99 = 0;
@@ -55,6 +64,19 @@ struct ToleranceAnalysis {
   // The phase-margin histogram: counts of equal bins from `low` to `high`.
   double histogram_low = 0, histogram_high = 0;
   std::vector<int> histogram;
+  // Two peaks in the histogram (a bin between them under nine tenths of
+  // the lower peak): the margin that splits the samples, and the perturbed
+  // quantity whose medians on the two sides lie furthest apart (in its
+  // spread over all samples), with those medians as the report writes them.
+  bool bimodal = false;
+  double split_deg = 0, lower_peak_deg = 0, upper_peak_deg = 0;
+  std::string split_quantity;            // "the ambient temperature", "Cout capacitance"
+  std::string split_lower, split_upper;  // its medians: "34.1 °C", "-8.2 %"
+  bool split_by_ambient = false;         // the quantity is the ambient temperature
+  // The ESR model's bend at 20 C lies inside Tamin..Tamax and its slope is
+  // steeper on the cold side: a uniform ambient then gives a histogram of
+  // two densities.
+  bool esr_bend_in_range = false;
 };
 
 // The losses at full load at one input voltage.
@@ -78,7 +100,11 @@ struct SimulatedWaves {
 struct Simulation {
   bool run = false;                // false: not asked for
   std::vector<std::string> lines;  // the figures as the program states them
-  std::string current_label;       // "Inductor current (A)" or the primary's
+  // The same figures as a table: operating point, figure, simulated,
+  // program, difference. Empty when the simulation could not run (`lines`
+  // says why).
+  Table figures;
+  std::string current_label;  // "Inductor current (A)" or the primary's
   std::vector<SimulatedWaves> waves;
   // The transient responses: their figures as the program states them,
   // and for each response the output and the current against time in ms
@@ -105,10 +131,20 @@ struct ReportData {
   std::vector<BodePoint> bode;
   double crossover_hz = 0, phase_margin_deg = 0;
   bool has_crossover = false;
+  // The loop at full load at Vinmin and Vinmax (empty when the topology's
+  // loop cannot be built there): the plot draws these, the one at the
+  // stability check's input marked with its crossover and phase margin.
+  std::vector<BodeCurve> bode_curves;
 
   ToleranceAnalysis tolerance;
 
-  std::vector<LossPoint> losses;             // at Vinmin and Vinmax
+  std::vector<LossPoint> losses;  // at Vinmin and Vinmax
+  // The thermal check worked the junction out behind its package's
+  // thermal resistance. Without it the losses' junction is Tamax (no
+  // resistance to heat it), which is no result of the design.
+  bool junction_checked = false;
+  bool thermal_checked = false;  // a check was made (it may have found no package feasible)
+  double tamax = 0;              // C
   std::vector<std::string> losses_left_out;  // what the estimate does not count
 
   // The loss model of every part over the load and input range: the

@@ -1,6 +1,7 @@
 #include "report/report_analysis.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "converters/registry.h"
 #include "converters/table_engineer.h"
 #include "efficiency/efficiency.h"
+#include "report/report_units.h"
 #include "schematic/layouts.h"
 
 namespace av::report {
@@ -37,16 +39,11 @@ const Param* misc_row(const power_supply& design, std::string_view name) {
   return design.misc ? design.misc->find(name) : nullptr;
 }
 
-std::string trimmed(std::string s) {
-  const auto first = s.find_first_not_of(' ');
-  const auto last = s.find_last_not_of(' ');
-  return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
-}
-
-// A value as the screen column shows it ("240.00 uH", "Continuous").
+// A value as the screen column shows it, in the report's units ("240.00 µH",
+// "Continuous").
 std::string value_text(const Value* v) {
   if (const auto* r = dynamic_cast<const RealValue*>(v))
-    return trimmed(eng_text(r->value) + r->unit);
+    return report_value(eng_text(r->value), r->unit);
   if (const auto* b = dynamic_cast<const BooleanValue*>(v)) return b->text();
   return {};
 }
@@ -65,8 +62,8 @@ std::string ratio_text(double r) {
 
 // --- the loop ---
 
-BodePoint bode_point(const power_supply& design, double hz) {
-  const Complex g = design.loop_gain(hz * kTwoPi);
+BodePoint bode_point(const std::function<Complex(double)>& gain, double hz) {
+  const Complex g = gain(hz * kTwoPi);
   BodePoint p;
   p.hz = hz;
   p.magnitude_db = 20 * std::log10(complex_abs(g));
@@ -147,9 +144,10 @@ double resistor_tolerance(const DesignedPart& part, std::optional<double> forced
   return fallback;
 }
 
-// A part's value as the screen column shows it ("470.00 uF").
+// A part's value as the screen column shows it, in the report's units
+// ("470.00 µF").
 std::string value_text(const DesignedPart& part) {
-  return part.value ? trimmed(eng_text(*part.value) + part.unit) : std::string();
+  return part.value ? report_value(eng_text(*part.value), part.unit) : std::string();
 }
 
 // The loop of one sample: the perturbed part values, then the design's own
@@ -198,6 +196,80 @@ void fill_histogram(const std::vector<double>& values, ToleranceAnalysis& t) {
     int bin = static_cast<int>(std::floor((v - t.histogram_low) / width));
     bin = std::clamp(bin, 0, bins - 1);
     ++t.histogram[static_cast<std::size_t>(bin)];
+  }
+}
+
+// The emptiest bin between two peaks, when it holds under nine tenths of
+// the lower of the highest bins on either side (each at least 5 % of the
+// samples, so that the noise of a sparse tail makes no peak): its index
+// and the peaks', else false.
+bool histogram_dip(const std::vector<int>& h, std::size_t& dip, std::size_t& lower,
+                   std::size_t& upper) {
+  long total = 0;
+  for (int c : h) total += c;
+  double best = 0.9;
+  bool found = false;
+  for (std::size_t j = 1; j + 1 < h.size(); ++j) {
+    const auto l = std::max_element(h.begin(), h.begin() + static_cast<std::ptrdiff_t>(j));
+    const auto u = std::max_element(h.begin() + static_cast<std::ptrdiff_t>(j) + 1, h.end());
+    const int peak = std::min(*l, *u);
+    if (peak <= 0 || peak < 0.05 * static_cast<double>(total)) continue;
+    const double depth = static_cast<double>(h[j]) / peak;
+    if (depth < best) {
+      best = depth;
+      found = true;
+      dip = j;
+      lower = static_cast<std::size_t>(l - h.begin());
+      upper = static_cast<std::size_t>(u - h.begin());
+    }
+  }
+  return found;
+}
+
+// What splits a bimodal histogram: the quantity, of `quantities` (each a
+// value of a sample by its index, with its name and how its median is
+// written), whose medians over the samples with a crossover below and above
+// the split margin lie furthest apart in the quantity's own spread (1st to
+// 99th percentile). Nothing is kept per quantity: the histogram of a run
+// of millions of samples needs no copies of its draws unless it has two
+// peaks.
+struct SampledQuantity {
+  std::string name;
+  std::function<double(std::size_t)> value;  // of the sample of that index
+  std::function<std::string(double)> text;
+  bool ambient = false;
+};
+void explain_modes(ToleranceAnalysis& t, const std::vector<ToleranceSample>& samples,
+                   const std::vector<SampledQuantity>& quantities) {
+  std::size_t dip = 0, lower = 0, upper = 0;
+  if (!histogram_dip(t.histogram, dip, lower, upper)) return;
+  const double bin = (t.histogram_high - t.histogram_low) / static_cast<double>(t.histogram.size());
+  const auto centre = [&](std::size_t i) {
+    return t.histogram_low + (static_cast<double>(i) + 0.5) * bin;
+  };
+  t.bimodal = true;
+  t.split_deg = centre(dip);
+  t.lower_peak_deg = centre(lower);
+  t.upper_peak_deg = centre(upper);
+  double best = 0;
+  for (const SampledQuantity& q : quantities) {
+    std::vector<double> below, above;
+    for (std::size_t s = 0; s < samples.size(); ++s)
+      if (samples[s].crossover)
+        (samples[s].phase_margin_deg < t.split_deg ? below : above).push_back(q.value(s));
+    if (below.empty() || above.empty()) continue;
+    const double lo = spread_of(below).median, hi = spread_of(above).median;
+    below.insert(below.end(), above.begin(), above.end());
+    const Spread all = spread_of(std::move(below));
+    if (!(all.p99 > all.p1)) continue;
+    const double score = std::fabs(hi - lo) / (all.p99 - all.p1);
+    if (score > best) {
+      best = score;
+      t.split_quantity = q.name;
+      t.split_lower = q.text(lo);
+      t.split_upper = q.text(hi);
+      t.split_by_ambient = q.ambient;
+    }
   }
 }
 
@@ -277,6 +349,13 @@ bool stability_rows(const power_supply& design, double& crossover_hz, double& ph
 
 std::vector<BodePoint> bode_points(const power_supply& design, int points_per_decade, double low_hz,
                                    double high_hz, double extra_hz) {
+  return bode_points([&design](double w) { return design.loop_gain(w); }, points_per_decade, low_hz,
+                     high_hz, extra_hz);
+}
+
+std::vector<BodePoint> bode_points(const std::function<Complex(double)>& gain,
+                                   int points_per_decade, double low_hz, double high_hz,
+                                   double extra_hz) {
   std::vector<BodePoint> out;
   if (points_per_decade < 1 || !(low_hz > 0) || !(high_hz > low_hz)) return out;
   const double decades = std::log10(high_hz / low_hz);
@@ -302,14 +381,14 @@ std::vector<BodePoint> bode_points(const power_supply& design, int points_per_de
   std::function<void(const BodePoint&, const BodePoint&, int)> refine =
       [&](const BodePoint& a, const BodePoint& b, int depth) {
         if (depth == 0 || !(std::fabs(b.phase_deg - a.phase_deg) > kRefineDegrees)) return;
-        const BodePoint mid = unwrap(bode_point(design, std::sqrt(a.hz * b.hz)), a);
+        const BodePoint mid = unwrap(bode_point(gain, std::sqrt(a.hz * b.hz)), a);
         refine(a, mid, depth - 1);
         out.push_back(mid);
         refine(mid, unwrap(b, mid), depth - 1);
       };
   out.reserve(freqs.size());
   for (double hz : freqs) {
-    BodePoint p = bode_point(design, hz);
+    BodePoint p = bode_point(gain, hz);
     if (!out.empty()) {
       const BodePoint before = out.back();
       p = unwrap(p, before);
@@ -330,6 +409,28 @@ std::vector<BodePoint> bode_points(const power_supply& design, int points_per_de
     high = std::max(high, fc);
   }
   return bode_points(design, points_per_decade, low, high, marked ? fc : 0);
+}
+
+std::vector<BodeCurve> bode_curves(const power_supply& design, const Review& review,
+                                   int points_per_decade, double check_hz, double check_pm) {
+  std::vector<BodeCurve> out;
+  for (const double vin : {design.vinmin, design.vinmax}) {
+    if (!out.empty() && vin == out.front().vin) break;
+    const PointLoop loop = design.loop_at(vin, 1);
+    if (!loop.gain) continue;
+    BodeCurve c;
+    c.vin = vin;
+    for (const LoopCorner& corner : review.loop_corners)
+      if (corner.vin == vin && corner.load >= 1) c.corner = corner;
+    const double fc = c.corner.found ? c.corner.crossover_hz : 0;
+    c.checked = c.corner.found && check_hz > 0 && std::fabs(fc - check_hz) <= 0.005 * check_hz &&
+                std::fabs(c.corner.phase_margin_deg - check_pm) <= 0.1;
+    const double low = fc > 0 ? std::min(kLowestHz, fc) : kLowestHz;
+    const double high = std::max(kSwitchingFrequency / 2, fc);
+    c.points = bode_points(loop.gain, points_per_decade, low, high, fc);
+    out.push_back(std::move(c));
+  }
+  return out;
 }
 
 // --- the tolerance analysis ---
@@ -391,23 +492,23 @@ ToleranceAnalysis tolerance_analysis(const power_supply& design, const Tolerance
       const double at_cold = esr_ratio(tamin, options.esr_cold_ratio, options.esr_hot_ratio);
       const double at_hot = esr_ratio(tamax, options.esr_cold_ratio, options.esr_hot_ratio);
       char quantity[64];
-      std::snprintf(quantity, sizeof quantity, "ESR from %g C to %g C", tamin, tamax);
+      std::snprintf(quantity, sizeof quantity, "ESR from %g \u00b0C to %g \u00b0C", tamin, tamax);
       t.tolerances.rows.push_back(
-          {name, quantity, trimmed(eng_text(esr) + "Ohm"),
+          {name, quantity, report_value(eng_text(esr), "Ohm"),
            esr_varies ? ratio_text(at_cold) + " to " + ratio_text(at_hot) : "×1",
            (options.esr_cold_ratio != defaults.esr_cold_ratio ||
                     options.esr_hot_ratio != defaults.esr_hot_ratio
                 ? std::string("option: ")
                 : std::string("default: ")) +
-               ratio_text(options.esr_cold_ratio) + " at -40 C, " +
-               ratio_text(options.esr_hot_ratio) + " at 105 C"});
+               ratio_text(options.esr_cold_ratio) + " at -40 \u00b0C, " +
+               ratio_text(options.esr_hot_ratio) + " at 105 \u00b0C"});
     }
   }
   if (topology_entry(value.topology).transformer) {
     if (const DesignedPart* transformer = value.part("T1")) {
       const double lp = transformer->property("Lp").value_or(0);
       perturb.push_back({Kind::Tolerance, Field::L, 0, lp, options.inductance_pct / 100});
-      t.tolerances.rows.push_back({"T1", "Primary inductance Lp", trimmed(eng_text(lp) + "H"),
+      t.tolerances.rows.push_back({"T1", "Primary inductance Lp", report_value(eng_text(lp), "H"),
                                    percent_text(options.inductance_pct),
                                    source(options.inductance_pct != defaults.inductance_pct)});
     }
@@ -442,12 +543,13 @@ ToleranceAnalysis tolerance_analysis(const power_supply& design, const Tolerance
       perturb.push_back({Kind::Tolerance, Field::None, 0, *r->value, pct / 100});
       t.tolerances.rows.push_back({r->name, "Resistance", value_text(*r), percent_text(pct), why});
     }
-    t.tolerances.rows.push_back({"U1", "Feedback reference", trimmed(eng_text(kReference) + "V"),
+    t.tolerances.rows.push_back({"U1", "Feedback reference",
+                                 report_value(eng_text(kReference), "V"),
                                  percent_text(options.reference_pct),
                                  source(options.reference_pct != defaults.reference_pct)});
   }
   t.tolerances.rows.push_back({"", "Ambient temperature", "",
-                               fixed(tamin, 1, 0) + " to " + fixed(tamax, 1, 0) + " C",
+                               fixed(tamin, 1, 0) + " to " + fixed(tamax, 1, 0) + " \u00b0C",
                                "uniform over Tamin..Tamax"});
 
   // The draws, one sample after the other from one generator: the figures
@@ -455,10 +557,12 @@ ToleranceAnalysis tolerance_analysis(const power_supply& design, const Tolerance
   const std::size_t n = static_cast<std::size_t>(t.samples);
   const std::size_t k_count = perturb.size() + 1;  // and the reference
   std::vector<double> factors(n * k_count, 1.0);
+  std::vector<double> ambients(n, 0.0);
   {
     Random random(options.seed);
     for (std::size_t s = 0; s < n; ++s) {
       const double ambient = tamin + (tamax - tamin) * random.uniform();
+      ambients[s] = ambient;
       const double esr_factor = esr_ratio(ambient, options.esr_cold_ratio, options.esr_hot_ratio);
       double* f = &factors[s * k_count];
       for (std::size_t k = 0; k < perturb.size(); ++k) {
@@ -536,6 +640,31 @@ ToleranceAnalysis tolerance_analysis(const power_supply& design, const Tolerance
   t.share_below_0 = static_cast<double>(below_0) / static_cast<double>(n);
   t.share_unstable = static_cast<double>(bad) / static_cast<double>(n);
   fill_histogram(margins, t);
+  // The loop's perturbed quantities: the ambient temperature (which sets
+  // the ESR) and each part's deviation from its nominal value.
+  std::vector<SampledQuantity> quantities;
+  if (tamax > tamin)
+    quantities.push_back({"the ambient temperature", [&](std::size_t s) { return ambients[s]; },
+                          [](double c) { return fixed(c, 1, 1) + " \u00b0C"; }, true});
+  for (std::size_t k = 0; k < divider_at; ++k) {
+    if (perturb[k].kind == Perturbation::Kind::Esr || !(perturb[k].fraction > 0)) continue;
+    const std::vector<std::string>& row = t.tolerances.rows[k];
+    std::string quantity = row[1];
+    if (!quantity.empty()) quantity[0] = static_cast<char>(std::tolower(quantity[0]));
+    quantities.push_back({"the " + row[0] + " " + quantity,
+                          [&, k](std::size_t s) { return factors[s * k_count + k]; },
+                          [](double f) {
+                            char b[32];
+                            std::snprintf(b, sizeof b, "%+.1f %%", 100 * (f - 1));
+                            return std::string(b);
+                          }});
+  }
+  explain_modes(t, samples, quantities);
+  // The ESR's exponential slopes per degree: to the cold ratio over the 60
+  // degrees from 20 C to -40 C, to the hot one over the 85 up to 105 C.
+  t.esr_bend_in_range = esr_varies && tamin < 20 && tamax > 20 &&
+                        std::fabs(std::log(options.esr_cold_ratio)) / 60 >
+                            std::fabs(std::log(options.esr_hot_ratio)) / 85;
   if (samples_out) *samples_out = std::move(samples);
   return t;
 }
@@ -635,6 +764,7 @@ ReportData build_report_data(power_supply& design, const std::vector<std::string
   }
 
   r.losses = full_load_losses(design);
+  r.tamax = design.tamax;
   r.losses_left_out = losses_left_out(design);
 
   // The parts database for the efficiency and the report's own review:
@@ -650,24 +780,29 @@ ReportData build_report_data(power_supply& design, const std::vector<std::string
     r.review = *options.review;
   else
     r.review = review_design(value, design, parts);
+  if (r.loop_checked)
+    r.bode_curves = bode_curves(design, r.review, options.bode_points_per_decade,
+                                r.has_crossover ? r.crossover_hz : 0, r.phase_margin_deg);
 
   // The thermal check's rows as the screen shows them, also those a
   // recalled design's file carries.
   const Param* junction = misc_row(design, "Junction Temp");
   if (junction && junction->real()) {
+    r.junction_checked = true;
     r.thermal.push_back("Package: " + r.package);
     char tamax[32];
     std::snprintf(tamax, sizeof tamax, "%g", design.tamax);
     r.thermal.push_back("Junction Temp = " + value_text(junction->value.get()) + " at Tamax " +
-                        tamax + " C");
+                        tamax + " \u00b0C");
     r.thermal.push_back("Junction to ambient thermal resistance = " +
-                        trimmed(eng_text(design.theta_ja) + "C/W"));
+                        report_value(eng_text(design.theta_ja), "C/W"));
     for (const char* name : {"Sink to ambient", "Copper area"})
       if (const Param* p = misc_row(design, name))
         r.thermal.push_back(std::string(name) + " = " + value_text(p->value.get()));
   } else if (options.thermal_checked) {
     r.thermal.push_back("The design is not feasible in the " + r.package + " package.");
   }
+  r.thermal_checked = options.thermal_checked || r.junction_checked;
   return r;
 }
 

@@ -28,6 +28,7 @@
 // the design's own stability check on its loop model built from the
 // perturbed part values (the design's value, copied; nothing is written or
 // shown).
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,6 +86,18 @@ std::vector<BodePoint> bode_points(const power_supply& design, int points_per_de
 // one of the points.
 std::vector<BodePoint> bode_points(const power_supply& design, int points_per_decade, double low_hz,
                                    double high_hz, double extra_hz);
+
+// The loop gain `gain` (of angular frequency) over the same frequencies.
+std::vector<BodePoint> bode_points(const std::function<Complex(double)>& gain,
+                                   int points_per_decade, double low_hz, double high_hz,
+                                   double extra_hz);
+
+// The loop at full load at Vinmin and Vinmax through the design's loop_at,
+// from 10 Hz to half the switching frequency, each with its corner of
+// `review`; the one whose crossover and margin are the stability check's
+// (within 0.5 % and 0.1 degree) is marked as the check's.
+std::vector<BodeCurve> bode_curves(const power_supply& design, const Review& review,
+                                   int points_per_decade, double check_hz, double check_pm);
 
 // The design's crossover and phase margin as its stability rows state them;
 // false when the rows are not there (no check, or no crossover found).

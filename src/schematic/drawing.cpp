@@ -1,5 +1,7 @@
 #include "schematic/drawing.h"
 
+#include <algorithm>
+
 namespace av {
 
 namespace {
@@ -29,6 +31,27 @@ void Drawing::replay(Surface& s) const {
                },
                op);
   }
+}
+
+Drawing::Extent Drawing::label_extent() const {
+  Extent e;
+  for (const Op& op : ops_) {
+    const Text* t = std::get_if<Text>(&op);
+    if (!t || t->prompt) continue;
+    const Label& l = texts_[t->index];
+    for (const LabelLine& line : l.lines) {
+      if (line.text.empty()) continue;
+      const int width = 8 * static_cast<int>(line.text.size());
+      const int left = l.centred ? l.x - width / 2 : l.x;
+      const int top = l.y + line.dy;
+      if (e.empty) e = {false, left, top, left + width, top + 8};
+      e.x1 = std::min(e.x1, left);
+      e.y1 = std::min(e.y1, top);
+      e.x2 = std::max(e.x2, left + width);
+      e.y2 = std::max(e.y2, top + 8);
+    }
+  }
+  return e;
 }
 
 }  // namespace av

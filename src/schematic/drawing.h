@@ -57,6 +57,17 @@ class Drawing final : public Surface {
     texts_.push_back(Label{0, 0, false, {{0, std::string(text)}}});
   }
 
+  // The box the labels' characters cover (8 x 8 units each), x1 and y1
+  // inclusive, x2 and y2 exclusive; `empty` when there is no label. A
+  // layout may set a label against the surface's edge (the print bitmap
+  // holds it to the pixel): a picture that should show it whole widens its
+  // view to this box.
+  struct Extent {
+    bool empty = true;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  };
+  Extent label_extent() const;
+
   // Sends every operation, in the order drawn, to `target`.
   void replay(Surface& target) const;
   const std::vector<Op>& ops() const { return ops_; }

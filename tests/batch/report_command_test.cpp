@@ -158,9 +158,13 @@ TEST(ReportCommand, ASimulatedDesignShowsItsSimulationAndWaveforms) {
   const std::size_t at = text.find("Simulation");
   ASSERT_NE(at, std::string::npos) << text;
   EXPECT_LT(at, text.find("Notices"));
-  for (const char* figure : {"At Vin = 7.00 V:", "At Vin = 20.00 V:", "Vout average", "Duty cycle",
-                             "Vin = 7.00 V", "Output voltage (V)", "Inductor current (A)"})
+  // The figures as a table: its heading row, each input's rows, then the
+  // waveforms.
+  for (const char* figure :
+       {"Operating point", "Simulated", "Program", "Difference", "Vin = 7.00 V", "Vout average",
+        "Duty cycle", "Vin = 20.00 V", "Output voltage (V)", "Inductor current (A)"})
     EXPECT_NE(text.find(figure, at), std::string::npos) << figure;
+  EXPECT_EQ(text.find("At Vin = 7.00 V:"), std::string::npos) << "the text box's lines";
   // The transient responses: their table and a figure for each, named.
   const std::size_t responses = text.find("Transient responses", at);
   ASSERT_NE(responses, std::string::npos) << text;
@@ -209,7 +213,7 @@ TEST(ReportCommand, TheInteractiveProgramWritesItWhenTheDesignIsComplete) {
                   "--report-out new.pdf");
   ASSERT_EQ(made.exit_code, 0) << made.err;
   const std::string text = pdf_text(dir.path / "new.pdf");
-  EXPECT_NE(text.find("Junction Temp = 96.27 C"), std::string::npos) << text;
+  EXPECT_NE(text.find("Junction Temp = 96.27 \u00b0C"), std::string::npos) << text;
   EXPECT_NE(text.find("fc = 8.894 kHz"), std::string::npos) << text;
 
   const RunResult recalled =

@@ -390,6 +390,92 @@ TEST(ReportContent, ChecksNotMadeStateNothing) {
   EXPECT_EQ(r.losses[0].junction_c, d.design->tamax);
 }
 
+// The report writes its units with their signs and one spelling each (µ,
+// Ω, °, °C), never the screen's "u", "Ohm", "Ohms", "Deg" or a bare "C",
+// in every table and text it takes from the design.
+TEST(ReportContent, UnitsWithTheirSigns) {
+  for (const DesignCase& wanted : every_topology()) {
+    SCOPED_TRACE(wanted.name);
+    Designed d(wanted);
+    ASSERT_TRUE(d.design);
+    ReportOptions o;
+    o.thermal_checked = true;
+    o.tolerance.samples = 200;
+    const ReportData r = build_report_data(*d.design, {}, o);
+    std::string all = r.loop_text + "\n";
+    for (const av::report::Table* t : {&r.inputs, &r.limits, &r.parts, &r.tolerance.tolerances})
+      for (const auto& row : t->rows)
+        for (const std::string& cell : row) all += cell + "\n";
+    for (const std::string& line : r.thermal) all += line + "\n";
+    // The screen's spellings after a value, each cell ending its line.
+    for (const char* screen : {" uF", " uH", " uV", "Ohm", "Deg", " C\n", " C ", " C/W"})
+      EXPECT_FALSE(contains(all, screen)) << "\"" << screen << "\" in\n" << all;
+    for (const char* sign : {"\u00b5F", "\u00b5H", "\u03a9", "\u00b0C", "\u00b0C/W", "\u00b0"})
+      EXPECT_TRUE(contains(all, sign)) << sign;
+  }
+}
+
+// The Bode curves: the loop at full load at Vinmin and at Vinmax through
+// loop_at, each crossing 0 dB at its review corner's crossover, one of them
+// the stability check's (its crossover and margin).
+TEST(ReportContent, BodeCurvesAtBothEndsOfTheInput) {
+  for (const DesignCase& wanted : every_topology()) {
+    SCOPED_TRACE(wanted.name);
+    Designed d(wanted);
+    ASSERT_TRUE(d.design);
+    ReportOptions o;
+    o.tolerance_analysis = false;
+    const ReportData r = build_report_data(*d.design, {}, o);
+    ASSERT_EQ(r.bode_curves.size(), 2u);
+    EXPECT_EQ(r.bode_curves[0].vin, d.design->vinmin);
+    EXPECT_EQ(r.bode_curves[1].vin, d.design->vinmax);
+    int checked = 0;
+    for (const av::report::BodeCurve& c : r.bode_curves) {
+      ASSERT_TRUE(c.corner.found);
+      EXPECT_EQ(c.corner.load, 1);
+      // The magnitude through 0 dB at the corner's crossover, between the
+      // points on either side.
+      const auto above = std::find_if(c.points.begin(), c.points.end(), [&](const BodePoint& p) {
+        return p.hz >= c.corner.crossover_hz;
+      });
+      ASSERT_NE(above, c.points.end());
+      ASSERT_NE(above, c.points.begin());
+      EXPECT_GE((above - 1)->magnitude_db, -0.05);
+      EXPECT_LE(above->magnitude_db, 0.05);
+      if (c.checked) {
+        ++checked;
+        EXPECT_NEAR(c.corner.crossover_hz, r.crossover_hz, 0.005 * r.crossover_hz);
+        EXPECT_NEAR(c.corner.phase_margin_deg, r.phase_margin_deg, 0.1);
+      }
+    }
+    EXPECT_EQ(checked, 1);
+  }
+}
+
+// The buck's margins over the parts' tolerances fall into two groups when
+// Cout's ESR follows the ambient (steeply below 20 C, slowly above): the
+// analysis finds the ambient as what splits them, the cold samples above
+// the split. With the ESR kept at its catalogue value the groups are gone.
+TEST(ReportContent, TwoGroupsOfMarginsFollowTheAmbient) {
+  DesignCase wanted = design_named("buck 5 V");
+  wanted.thermal = false;
+  Designed d(wanted);
+  ASSERT_TRUE(d.design);
+  av::report::ToleranceOptions o;
+  const ToleranceAnalysis t = av::report::tolerance_analysis(*d.design, o);
+  ASSERT_TRUE(t.run);
+  EXPECT_TRUE(t.bimodal);
+  EXPECT_TRUE(t.split_by_ambient) << t.split_quantity;
+  EXPECT_TRUE(t.esr_bend_in_range);
+  EXPECT_LT(t.lower_peak_deg, t.split_deg);
+  EXPECT_LT(t.split_deg, t.upper_peak_deg);
+  EXPECT_GT(std::stod(t.split_lower), std::stod(t.split_upper)) << "warm below, cold above";
+  o.esr_cold_ratio = o.esr_hot_ratio = 1;
+  const ToleranceAnalysis flat = av::report::tolerance_analysis(*d.design, o);
+  EXPECT_FALSE(flat.bimodal) << flat.split_deg;
+  EXPECT_FALSE(flat.esr_bend_in_range);
+}
+
 // An unstable loop is still drawn, with the check's word for it.
 TEST(ReportContent, UnstableLoopDrawnWithTheChecksWord) {
   Designed d(design_named("buck 5 V"));

@@ -112,6 +112,29 @@ std::vector<BodePoint> loop_points(double f_low, double f_high) {
   return points;
 }
 
+// The same loop at two input voltages: at Vinmin (8 V) its gain 6 dB lower,
+// at Vinmax (40 V) the stability check's; the phase never reaches -180
+// degrees, so each gain margin is the attenuation at 26 kHz.
+std::vector<av::report::BodeCurve> loop_curves() {
+  std::vector<av::report::BodeCurve> curves(2);
+  curves[0].vin = 8;
+  curves[0].points = loop_points(10, 26000);
+  for (BodePoint& p : curves[0].points) p.magnitude_db -= 6;
+  curves[1].vin = 40;
+  curves[1].checked = true;
+  curves[1].points = loop_points(10, 26000);
+  for (av::report::BodeCurve& c : curves) {
+    c.corner.vin = c.vin;
+    c.corner.found = true;
+    c.corner.phase_crossing = false;
+    c.corner.phase_crossing_hz = 26000;
+    c.corner.gain_margin_db = -c.points.back().magnitude_db;
+  }
+  curves[1].corner.crossover_hz = kCrossover;
+  curves[1].corner.phase_margin_deg = phase_margin();
+  return curves;
+}
+
 // Part numbers far wider than their column, so that cells wrap.
 std::string part_number(int i) {
   return "VRX-" + std::to_string(1000 + i) + "-EXTENDED-TEMPERATURE-TAPE-AND-REEL-" +
@@ -288,6 +311,7 @@ ReportData full_report() {
   r.crossover_hz = kCrossover;
   r.phase_margin_deg = phase_margin();
   r.has_crossover = true;
+  r.bode_curves = loop_curves();
   ToleranceAnalysis& t = r.tolerance;
   t.run = true;
   t.samples = 2000;
@@ -572,6 +596,151 @@ TEST_F(ReportPages, BodeMarksSitAtTheCrossoverOnTheFrequencyAxis) {
   EXPECT_GT(pm->y0, fc->y0) << "the margin is marked on the phase pane, under the magnitude";
 }
 
+// The loop at both ends of the input range, named in a legend, each with
+// its gain margin marked; the caption says which input the stability check
+// takes.
+TEST_F(ReportPages, BodeDrawsVinminAndVinmaxWithTheirGainMargins) {
+  if (!have("pdftotext")) GTEST_SKIP() << "poppler-utils (pdftotext) is not installed";
+  const fs::path pdf = write(full_report(), "report.pdf");
+  std::vector<PageBox> boxes;
+  std::vector<Word> words;
+  read_boxes(pdf, boxes, words);
+  const auto fc =
+      std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text == "fc"; });
+  ASSERT_NE(fc, words.end());
+  std::string page;
+  for (const Word& w : words)
+    if (w.page == fc->page) page += w.text;
+  // -20 log10 of the loop's gain at its last point (the fixture's corners
+  // take the margin there), by the formula of loop_points.
+  const double f = loop_points(10, 26000).back().hz;
+  const double k = 2 * std::numbers::pi * kCrossover * std::hypot(1.0, kCrossover / kPole);
+  const double gm = -20 * std::log10(k / (2 * std::numbers::pi * f * std::hypot(1.0, f / kPole)));
+  char at_vinmax[64], at_vinmin[64];
+  std::snprintf(at_vinmax, sizeof at_vinmax, "GM=%.1fdBatfs/2", gm);
+  std::snprintf(at_vinmin, sizeof at_vinmin, "GM=%.1fdBatfs/2", gm + 6);
+  for (const char* s : {"Vin=8V", "Vin=40V(stabilitycheck)", static_cast<const char*>(at_vinmax),
+                        static_cast<const char*>(at_vinmin)})
+    EXPECT_NE(page.find(s), std::string::npos) << s << " in " << page;
+  const Shell text = shell("pdftotext -raw '" + pdf.string() + "' - 2>&1");
+  const std::string all = squashed(text.output);
+  EXPECT_NE(all.find("atfullloadatVin=8VandVin=40V."), std::string::npos);
+  EXPECT_NE(all.find("ThestabilitychecktakestheloopatVin=40V."), std::string::npos);
+}
+
+// A report of the tolerance analysis alone: its histogram of `counts` from
+// `low` to `high`.
+ReportData histogram_report(double low, double high, std::vector<int> counts) {
+  ReportData r = sparse_report();
+  ToleranceAnalysis& t = r.tolerance;
+  t.run = true;
+  t.samples = t.valid = 1000;
+  t.histogram_low = low;
+  t.histogram_high = high;
+  t.histogram = std::move(counts);
+  return r;
+}
+
+// The histogram's axis holds the data with at most a sixth of their range
+// beside them, the 30 and 0 degree markers drawn where they fall on it and
+// the others named in the caption; two peaks are explained beneath.
+TEST_F(ReportPages, HistogramAxisFitsItsData) {
+  if (!have("pdftotext")) GTEST_SKIP() << "poppler-utils (pdftotext) is not installed";
+  struct Case {
+    double low, high;
+    std::vector<int> counts;
+    const char* caption;
+  };
+  const std::vector<Case> cases = {
+      {20,
+       80,
+       {1, 5, 20, 90, 250, 360, 300, 120, 40, 10, 3, 1},
+       "thedashedlinemarks30\u00b0;everysampleliesabove0\u00b0."},
+      {6,
+       36,
+       {2, 40, 150, 180, 90, 60, 120, 140, 70, 10},
+       "thedashedlinemarks30\u00b0;everysampleliesabove0\u00b0."},
+      {-12,
+       18,
+       {5, 30, 80, 150, 200, 160, 90, 40, 10, 2},
+       "thedashedlinemarks0\u00b0;everysampleliesbelow30\u00b0."},
+      {40, 70, {5, 30, 80, 150, 200, 160}, "everysampleliesabove30\u00b0and0\u00b0."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.low);
+    const fs::path pdf = write(histogram_report(c.low, c.high, c.counts), "h.pdf");
+    std::vector<PageBox> boxes;
+    std::vector<Word> words;
+    read_boxes(pdf, boxes, words);
+    // The tick labels: the degrees on the row above the axis title.
+    const auto title = std::find_if(words.begin(), words.end(),
+                                    [](const Word& w) { return w.text == "(\u00b0)"; });
+    ASSERT_NE(title, words.end());
+    std::vector<double> ticks;
+    for (const Word& w : words)
+      if (w.page == title->page && w.y1 <= title->y0 + 0.5 && w.y0 > title->y0 - 20 &&
+          w.text.size() > 2 && w.text.ends_with("\u00b0"))
+        ticks.push_back(std::stod(w.text));
+    ASSERT_GE(ticks.size(), 3u);
+    const auto [lo, hi] = std::minmax_element(ticks.begin(), ticks.end());
+    const double slack = (c.high - c.low) / 6;
+    EXPECT_LE(*lo, c.low);
+    EXPECT_GE(*lo, c.low - slack);
+    EXPECT_GE(*hi, c.high);
+    EXPECT_LE(*hi, c.high + slack);
+    const Shell text = shell("pdftotext -raw '" + pdf.string() + "' - 2>&1");
+    EXPECT_NE(squashed(text.output).find(c.caption), std::string::npos) << text.output;
+  }
+
+  ReportData two = histogram_report(6, 36, cases[1].counts);
+  ToleranceAnalysis& t = two.tolerance;
+  t.bimodal = t.split_by_ambient = t.esr_bend_in_range = true;
+  t.lower_peak_deg = 13, t.split_deg = 19, t.upper_peak_deg = 23;
+  t.split_quantity = "the ambient temperature";
+  t.split_lower = "32.9 \u00b0C", t.split_upper = "8.1 \u00b0C";
+  const Shell text = shell("pdftotext -raw '" + write(two, "two.pdf").string() + "' - 2>&1");
+  const std::string all = squashed(text.output);
+  for (const char* s :
+       {"Themarginsfallintotwogroups,around13.0\u00b0and23.0\u00b0,splitat19.0\u00b0.",
+        "istheambienttemperature:itsmedianis32.9\u00b0Cinthelowergroupand8.1\u00b0C",
+        "ESR,whichrisessteeplybelow20"})
+    EXPECT_NE(all.find(squashed(s)), std::string::npos) << s;
+}
+
+// Without a junction from the thermal check (none made, or none feasible)
+// the Junction column says why and the page says where the switch loss
+// takes its junction from; with one it shows it.
+TEST_F(ReportPages, LossesSayWhetherTheJunctionWasChecked) {
+  if (!have("pdftotext")) GTEST_SKIP() << "poppler-utils (pdftotext) is not installed";
+  struct Case {
+    bool thermal, junction;
+    const char *column, *note;
+  };
+  for (const Case& c : {Case{false, false, "notchecked", "Nothermalcheckwasmade"},
+                        Case{true, false, "notfeasible", "foundthedesignnotfeasibleinitspackage"},
+                        Case{true, true, "96\u00b0C", nullptr}}) {
+    SCOPED_TRACE(c.column);
+    ReportData r = sparse_report();
+    r.tamax = 50;
+    r.thermal_checked = c.thermal;
+    r.junction_checked = c.junction;
+    r.losses = {{.vin = 7,
+                 .output_w = 5,
+                 .switch_w = 0.841,
+                 .diode_w = 0.07,
+                 .junction_c = c.junction ? 96.3 : 50,
+                 .efficiency = 0.846}};
+    const Shell text = shell("pdftotext -raw '" + write(r, "l.pdf").string() + "' - 2>&1");
+    const std::string all = squashed(text.output);
+    EXPECT_NE(all.find(std::string("7V5W841mW70mW84.6%") + c.column), std::string::npos) << all;
+    if (c.note) {
+      EXPECT_NE(all.find(c.note), std::string::npos) << all;
+    }
+    EXPECT_EQ(all.find("saturationdrop") != std::string::npos, c.note != nullptr);
+    EXPECT_EQ(all.find("ajunctionofTamax(50\u00b0C)") != std::string::npos, !c.thermal);
+  }
+}
+
 // The ids of an HTML page, each once, and every reference to one.
 void check_ids(const std::string& html) {
   std::map<std::string, int> ids;
@@ -840,7 +1009,8 @@ TEST_F(ReportPages, EfficiencySectionInBothForms) {
        &hand,
        {"Vin = 8 V", "Vin = 24 V", "Vin = 40 V"},
        {"switch conduction 200 mW 500 mW 900 mW regulator figure",
-        "rectifier conduction 150 mW 450 mW 900 mW NRW340 datasheet (VF at 3A 25C)",
+        // The datasheet's conditions in the report's units.
+        "rectifier conduction 150 mW 450 mW 900 mW NRW340 datasheet (VF at 3A 25 \u00b0C)",
         "input capacitor - - - not known: no catalogue part", "Total loss 500 mW 1.5 W 3 W",
         "95 \u00b0C at 8 V, 100 \u00b0C at 24 V and 105 \u00b0C at 40 V",
         "\u03b8ja = 40 \u00b0C/W (the thermal check's, package TO-220)",

@@ -169,6 +169,21 @@ void paint_schematic(cairo_t* cr, const Drawing& drawing, const Placement& p, bo
   cairo_restore(cr);
 }
 
+PictureView labelled_view(const Drawing& drawing, const PictureView& base, int margin) {
+  const Drawing::Extent e = drawing.label_extent();
+  if (e.empty) return base;
+  const int x1 = std::min(base.x, e.x1 - margin), y1 = std::min(base.y, e.y1 - margin);
+  const int x2 = std::max(base.x + base.width, e.x2 + margin);
+  const int y2 = std::max(base.y + base.height, e.y2 + margin);
+  return {x1, y1, x2 - x1, y2 - y1};
+}
+
+Placement fitted(const PictureView& view, double left, double top, double width, double height) {
+  const double scale = std::min(width / view.width, height / view.height);
+  return {view, scale, left + (width - view.width * scale) / 2,
+          top + (height - view.height * scale) / 2};
+}
+
 SurfacePtr paint_fitted(const Drawing& drawing, const PictureView& view, int width, int height,
                         bool with_prompt) {
   SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));

@@ -24,6 +24,14 @@ struct Placement {
 void paint_schematic(cairo_t* cr, const Drawing& drawing, const Placement& placement,
                      bool with_prompt);
 
+// `base` widened to hold every label of the drawing with `margin` units
+// around it (a layout may set a label against the surface's edge).
+PictureView labelled_view(const Drawing& drawing, const PictureView& base, int margin);
+
+// The placement that fits `view` into a box of `width` x `height`, as large
+// as it goes without distortion, centred.
+Placement fitted(const PictureView& view, double left, double top, double width, double height);
+
 // An opaque white image (cairo's ARGB32) of width x height pixels with the
 // view painted into it as large as fits without distortion, centred;
 // nullptr when cairo cannot make one.

@@ -163,10 +163,15 @@ void paint_waves(cairo_t* cr, const WavesPicture& p, double width, double height
     text_at(cr, col.label, x + kColumnWidth / 2, 44, 0.5, 0);
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     if (col.time_us.size() < 2) continue;
+    // The plots share the height the picture is given (taller than its
+    // own on a report's page).
     const std::vector<Row> rows = rows_of(p, col);
+    const double n = static_cast<double>(std::max<std::size_t>(1, rows.size()));
+    const double plot_height =
+        std::max(kPlotHeight, (height - kTop - (n - 1) * kRowGap - kBottom) / n);
     for (std::size_t r = 0; r < rows.size(); ++r) {
-      const double y = kTop + static_cast<double>(r) * (kPlotHeight + kRowGap);
-      plot(cr, x, y, kColumnWidth, kPlotHeight, col.time_us, *rows[r].trace, rows[r].label,
+      const double y = kTop + static_cast<double>(r) * (plot_height + kRowGap);
+      plot(cr, x, y, kColumnWidth, plot_height, col.time_us, *rows[r].trace, rows[r].label,
            kTraceColours[rows[r].trace == &col.v_sw  ? 0
                          : rows[r].trace == &col.i_l ? 1
                                                      : 2],

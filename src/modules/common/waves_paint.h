@@ -1,6 +1,7 @@
 #pragma once
 // The waveforms of a simulation painted onto a cairo context of their own
-// size (waves_width x waves_height units).
+// size (waves_width x waves_height units, or taller: the plots then share
+// the height).
 #include <cairo.h>
 
 #include "spice/sim/waves_picture.h"

@@ -14,6 +14,18 @@ namespace av {
 
 namespace {
 
+// Room around the labels (units): a character's width.
+constexpr int kLabelMargin = 8;
+
+// The 640 x 480 units of the drawing in the file's 640 x 480 (times
+// `scale`), unless a label reaches past them or within a margin of their
+// edge: then the view widens to hold it with the margin, and the drawing
+// shrinks to fit, centred, so that no label is cut.
+Placement file_placement(const Drawing& drawing, double scale) {
+  return fitted(labelled_view(drawing, PictureView{}, kLabelMargin), 0, 0, 640 * scale,
+                480 * scale);
+}
+
 bool paint_and_finish(cairo_surface_t* surface, const Drawing& drawing, double scale,
                       std::string& error) {
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -21,7 +33,10 @@ bool paint_and_finish(cairo_surface_t* surface, const Drawing& drawing, double s
     return false;
   }
   cairo_t* cr = cairo_create(surface);
-  paint_schematic(cr, drawing, {PictureView{}, scale, 0, 0}, false);
+  // The file's ground white, also where the fitted view leaves room.
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  paint_schematic(cr, drawing, file_placement(drawing, scale), false);
   cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
   cairo_surface_flush(surface);

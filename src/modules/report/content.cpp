@@ -1,8 +1,10 @@
 #include "modules/report/content.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "modules/report/numbers.h"
+#include "report/report_units.h"
 
 namespace av::report {
 
@@ -64,7 +66,29 @@ std::string loop_missing(const ReportData& r) {
 
 std::string loop_caption(const ReportData& r) {
   std::string s =
-      "Loop gain from " + hz_text(r.bode.front().hz) + " to " + hz_text(r.bode.back().hz) + ". ";
+      "Loop gain from " + hz_text(r.bode.front().hz) + " to " + hz_text(r.bode.back().hz);
+  const BodeCurve* checked = nullptr;
+  std::string inputs;
+  for (std::size_t i = 0; i < r.bode_curves.size(); ++i) {
+    const BodeCurve& c = r.bode_curves[i];
+    if (c.checked) checked = &c;
+    inputs += (i == 0 ? "" : " and ") + vin_label(c.vin);
+  }
+  if (!inputs.empty()) s += " at full load at " + inputs;
+  s += ". ";
+  if (checked)
+    s += "The stability check takes the loop at " + vin_label(checked->vin) + ". ";
+  else if (!r.bode_curves.empty())
+    s += "The stability check's own model is drawn beside them. ";
+  bool attenuation = false;
+  for (const BodeCurve& c : r.bode_curves)
+    attenuation = attenuation || (c.corner.found && !c.corner.phase_crossing);
+  if (!r.bode_curves.empty())
+    s += std::string("GM marks each curve's gain margin where its phase reaches -180\u00b0") +
+         (attenuation ? " (\"at fs/2\": the phase stays above it up to half the switching "
+                        "frequency, and the margin is the loop's attenuation there)"
+                      : "") +
+         ". ";
   if (r.has_crossover)
     s += "Crossover fc = " + hz_text(r.crossover_hz) +
          ", phase margin PM = " + degrees(r.phase_margin_deg) +
@@ -106,9 +130,42 @@ Table share_table(const ToleranceAnalysis& t) {
 }
 
 std::string histogram_caption(const ToleranceAnalysis& t) {
-  return "Phase margin of the samples with a crossover, in " + std::to_string(t.histogram.size()) +
-         " bins from " + degrees(t.histogram_low) + " to " + degrees(t.histogram_high) +
-         "; the dashed lines mark 30\u00b0 and 0\u00b0.";
+  std::string s = "Phase margin of the samples with a crossover, in " +
+                  std::to_string(t.histogram.size()) + " bins from " + degrees(t.histogram_low) +
+                  " to " + degrees(t.histogram_high) + "; ";
+  // The markers the axis holds, and where the others lie.
+  std::vector<std::string> marked, left, right;
+  for (const double m : {30.0, 0.0}) {
+    const std::string name = fixed_text(m, 0) + "\u00b0";
+    (m < t.histogram_low ? left : m > t.histogram_high ? right : marked).push_back(name);
+  }
+  const auto joined = [](const std::vector<std::string>& v) {
+    return v.size() == 2 ? v[0] + " and " + v[1] : v.front();
+  };
+  if (!marked.empty())
+    s += std::string(marked.size() == 2 ? "the dashed lines mark " : "the dashed line marks ") +
+         joined(marked);
+  if (!left.empty())
+    s += std::string(marked.empty() ? "" : "; ") + "every sample lies above " + joined(left);
+  if (!right.empty())
+    s += std::string(marked.empty() && left.empty() ? "" : "; ") + "every sample lies below " +
+         joined(right);
+  return s + ".";
+}
+
+std::string histogram_note(const ToleranceAnalysis& t) {
+  if (!t.bimodal) return {};
+  std::string s = "The margins fall into two groups, around " + degrees(t.lower_peak_deg) +
+                  " and " + degrees(t.upper_peak_deg) + ", split at " + degrees(t.split_deg) + ".";
+  if (t.split_quantity.empty()) return s;
+  s += " What separates them most is " + t.split_quantity + ": its median is " + t.split_lower +
+       " in the lower group and " + t.split_upper + " in the upper.";
+  if (t.split_by_ambient && t.esr_bend_in_range)
+    s += " The ambient sets the output capacitor's ESR, which rises steeply below 20\u00a0\u00b0C "
+         "(toward its cold figure at -40\u00a0\u00b0C) and falls slowly above it; with the "
+         "ambient uniform over Tamin..Tamax, the samples on the steep side spread over a wide "
+         "range of margins and those on the flat side pile up in a narrow one.";
+  return s;
 }
 
 Table loss_table(const ReportData& r) {
@@ -118,6 +175,8 @@ Table loss_table(const ReportData& r) {
     clamp = clamp || p.clamp_w != 0;
     junction = junction || p.junction_c != 0;
   }
+  // Without a check the column says so rather than show Tamax as a result.
+  junction = junction || (!r.losses.empty() && !r.junction_checked);
   Table table{{"Vin", "Output", "Switch", "Diode(s)"}, {}};
   if (clamp) table.header.push_back("Clamp");
   table.header.push_back("Efficiency");
@@ -127,10 +186,28 @@ Table loss_table(const ReportData& r) {
                                  watt_text(p.diode_w)};
     if (clamp) row.push_back(watt_text(p.clamp_w));
     row.push_back(percent_text(p.efficiency));
-    if (junction) row.push_back(fixed_text(p.junction_c, 0) + " \u00b0C");
+    if (junction)
+      row.push_back(r.junction_checked  ? fixed_text(p.junction_c, 0) + " \u00b0C"
+                    : r.thermal_checked ? "not feasible"
+                                        : "not checked");
     table.rows.push_back(std::move(row));
   }
   return table;
+}
+
+std::string junction_note(const ReportData& r) {
+  if (r.losses.empty() || r.junction_checked) return {};
+  // The saturation drop, and with it the switch loss, follows the junction.
+  if (r.thermal_checked)
+    return "The thermal check found the design not feasible in its package, so its junction is "
+           "no result: the switch's saturation drop, and with it the switch loss, is worked out "
+           "behind the thermal resistance the check last tried.";
+  return "No thermal check was made, so no package's thermal resistance heats the junction: the "
+         "switch's saturation drop, and with it the switch loss, is taken at a junction of Tamax "
+         "(" +
+         trimmed_fixed(r.tamax, 1) +
+         "\u00a0\u00b0C). A thermal check works the drop out at the junction temperature its "
+         "package settles at, so the switch loss it gives differs from this one.";
 }
 
 std::string left_out_text(const ReportData& r) {
@@ -230,7 +307,7 @@ Table efficiency_table(const ReportData& r) {
     std::string source;
     for (const std::string& each : sources) source += (source.empty() ? "" : "; ") + each;
     if (unknown && !source.starts_with("not known")) source = "not known: " + source;
-    row.push_back(source);
+    row.push_back(spelled(source));
     table.rows.push_back(std::move(row));
   }
   std::vector<std::string> total{"Total loss"}, output{"Output"}, efficiency{"Efficiency"};
@@ -261,6 +338,15 @@ std::string efficiency_junction_text(const Efficiency& e) {
        trimmed_fixed(e.theta_ja, 1) + nbsp + "\u00b0C/W (" +
        (e.theta_source.empty() ? std::string("no source stated") : e.theta_source) + ").";
   return s;
+}
+
+std::string waves_caption(const Simulation& s, std::size_t column) {
+  // The plot's title in the sentence: "Inductor current (A)" as "inductor
+  // current".
+  std::string current = s.current_label.substr(0, s.current_label.find(" ("));
+  if (!current.empty()) current[0] = static_cast<char>(std::tolower(current[0]));
+  return "Switch node, " + current + " and output voltage over the last periods (ngspice), " +
+         s.waves.at(column).label + ".";
 }
 
 const char* severity_label(Severity s) {
@@ -298,9 +384,9 @@ Table review_table(const Review& review) {
     if (figures)
       margin = f.minimum || f.unit == "C" ? unit_text(f.margin, f.unit)
                                           : fixed_text(f.margin_pct, 1) + " %";
-    table.rows.push_back({severity_label(f.severity), f.quantity,
+    table.rows.push_back({severity_label(f.severity), spelled(f.quantity),
                           figures ? unit_text(f.value, f.unit) : "-", limit, margin,
-                          f.limit_source});
+                          spelled(f.limit_source)});
   }
   return table;
 }
@@ -308,7 +394,7 @@ Table review_table(const Review& review) {
 std::vector<std::string> review_advice(const Review& review) {
   std::vector<std::string> out;
   for (const Finding& f : review.checks)
-    if (f.severity != Severity::Ok) out.push_back(f.quantity + ": " + f.advice);
+    if (f.severity != Severity::Ok) out.push_back(spelled(f.quantity + ": " + f.advice));
   return out;
 }
 

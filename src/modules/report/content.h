@@ -45,9 +45,18 @@ std::string tolerance_summary(const ToleranceAnalysis& t);
 Table spread_table(const ToleranceAnalysis& t);
 // The shares of the samples below 30 and below 0 degrees.
 Table share_table(const ToleranceAnalysis& t);
+// The histogram's range and the markers it holds (or where they lie).
 std::string histogram_caption(const ToleranceAnalysis& t);
+// When the histogram has two peaks: where they lie and what separates
+// them; else empty.
+std::string histogram_note(const ToleranceAnalysis& t);
 
+// The Junction column reads "not checked" without a thermal check and "not
+// feasible" when the check found no cooling in the package.
 Table loss_table(const ReportData& r);
+// Without a thermal check: where the switch loss takes its junction
+// temperature from, and why a thermal check gives another; else empty.
+std::string junction_note(const ReportData& r);
 // "Not included: ..." or empty when the estimate names nothing.
 std::string left_out_text(const ReportData& r);
 
@@ -76,6 +85,9 @@ Table efficiency_table(const ReportData& r);
 // The regulator's junction at full load at each input voltage, and where
 // its thermal resistance comes from.
 std::string efficiency_junction_text(const Efficiency& e);
+
+// The simulated waveforms' caption: what the plots show, at which input.
+std::string waves_caption(const Simulation& s, std::size_t column);
 
 // The review's counts in one sentence: "17 checks: 1 serious, 2 warnings,
 // 14 passed."

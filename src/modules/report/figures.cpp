@@ -144,17 +144,22 @@ void clip_to(cairo_t* cr, const Box& b) {
   cairo_clip(cr);
 }
 
-// The phase at `hz`, linear in log frequency between the points around it.
-std::optional<double> phase_at(const std::vector<BodePoint>& bode, double hz) {
+// The phase or the magnitude (`field`) at `hz`, linear in log frequency
+// between the points around it.
+std::optional<double> value_at(const std::vector<BodePoint>& bode, double hz,
+                               double BodePoint::*field) {
   for (std::size_t i = 1; i < bode.size(); ++i) {
     const BodePoint& a = bode[i - 1];
     const BodePoint& b = bode[i];
     if (hz < a.hz || hz > b.hz) continue;
-    if (!(b.hz > a.hz)) return a.phase_deg;
+    if (!(b.hz > a.hz)) return a.*field;
     const double u = (std::log10(hz) - std::log10(a.hz)) / (std::log10(b.hz) - std::log10(a.hz));
-    return a.phase_deg + u * (b.phase_deg - a.phase_deg);
+    return a.*field + u * (b.*field - a.*field);
   }
   return std::nullopt;
+}
+std::optional<double> phase_at(const std::vector<BodePoint>& bode, double hz) {
+  return value_at(bode, hz, &BodePoint::phase_deg);
 }
 
 // Steps for a phase axis: multiples of 15 degrees that read as angles.
@@ -185,9 +190,11 @@ double schematic_height(double width) {
 
 void paint_schematic_figure(cairo_t* cr, const Drawing& drawing, const Box& box) {
   const double margin = box.width * kSchematicMargin;
-  const double inner = box.width - 2 * margin;
+  // A label past the layout's view widens it, the drawing made smaller.
   paint_schematic(cr, drawing,
-                  {kLayoutView, inner / kLayoutView.width, box.x + margin, box.y + margin}, false);
+                  fitted(labelled_view(drawing, kLayoutView, 0), box.x + margin, box.y + margin,
+                         box.width - 2 * margin, box.height - 2 * margin),
+                  false);
   cairo_save(cr);
   cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
   cairo_set_line_width(cr, 0.5);
@@ -199,32 +206,86 @@ void paint_schematic_figure(cairo_t* cr, const Drawing& drawing, const Box& box)
 double bode_height(double width) { return std::round(width * 0.74); }
 double histogram_height(double width) { return std::round(width * 0.42); }
 
-void paint_bode(cairo_t* cr, const ReportData& report, const Box& box) {
+namespace {
+
+// The curves' colours, Vinmin's first; further curves take them again.
+constexpr Rgb kCurveColours[] = {{0.10, 0.38, 0.75}, {0.90, 0.42, 0.00}, {0.10, 0.58, 0.20}};
+
+Rgb curve_colour(std::size_t i) { return kCurveColours[i % std::size(kCurveColours)]; }
+
+// A Bode curve as it is drawn: its points in frequency order (finite,
+// above 0 Hz), its name and colour, and its margins.
+struct BodeTrace {
   std::vector<BodePoint> points;
-  for (const BodePoint& p : report.bode)
+  std::string name;
+  Rgb colour;
+  bool checked = false;  // carries the stability check's crossover and margin
+  std::optional<LoopCorner> corner;
+};
+
+std::vector<BodePoint> plottable(const std::vector<BodePoint>& in) {
+  std::vector<BodePoint> points;
+  for (const BodePoint& p : in)
     if (p.hz > 0 && std::isfinite(p.hz) && std::isfinite(p.magnitude_db) &&
         std::isfinite(p.phase_deg))
       points.push_back(p);
-  if (points.size() < 2) return;
   std::sort(points.begin(), points.end(),
             [](const BodePoint& a, const BodePoint& b) { return a.hz < b.hz; });
-  const double f0 = points.front().hz, f1 = std::max(points.back().hz, f0 * 1.01);
+  return points;
+}
+
+// The curves the plot draws: the loop at Vinmin and Vinmax when the report
+// has them, and the stability check's own curve where neither of them is
+// the check's (or there are none).
+std::vector<BodeTrace> bode_traces(const ReportData& report) {
+  std::vector<BodeTrace> traces;
+  bool checked = false;
+  for (const BodeCurve& c : report.bode_curves) {
+    BodeTrace t{plottable(c.points), vin_label(c.vin), curve_colour(traces.size()), c.checked,
+                c.corner};
+    if (t.points.size() < 2) continue;
+    if (c.checked) t.name += " (stability check)";
+    checked = checked || c.checked;
+    traces.push_back(std::move(t));
+  }
+  if (!checked) {
+    BodeTrace own{plottable(report.bode), "stability check's model", kCurve, true, std::nullopt};
+    if (traces.empty()) own.name.clear();
+    if (own.points.size() >= 2) traces.push_back(std::move(own));
+  }
+  return traces;
+}
+
+}  // namespace
+
+void paint_bode(cairo_t* cr, const ReportData& report, const Box& box) {
+  const std::vector<BodeTrace> traces = bode_traces(report);
+  if (traces.empty()) return;
+  const BodeTrace* check = nullptr;
+  double f0 = traces.front().points.front().hz, f1 = traces.front().points.back().hz;
+  for (const BodeTrace& t : traces) {
+    if (t.checked) check = &t;
+    f0 = std::min(f0, t.points.front().hz);
+    f1 = std::max(f1, t.points.back().hz);
+  }
+  f1 = std::max(f1, f0 * 1.01);
 
   // Value ranges: the magnitude with its 0 dB line, the phase with the
   // level the margin counts from.
   double mag_low = 0, mag_high = 0;
-  double ph_low = points.front().phase_deg, ph_high = ph_low;
-  for (const BodePoint& p : points) {
-    mag_low = std::min(mag_low, p.magnitude_db);
-    mag_high = std::max(mag_high, p.magnitude_db);
-    ph_low = std::min(ph_low, p.phase_deg);
-    ph_high = std::max(ph_high, p.phase_deg);
-  }
+  double ph_low = traces.front().points.front().phase_deg, ph_high = ph_low;
+  for (const BodeTrace& t : traces)
+    for (const BodePoint& p : t.points) {
+      mag_low = std::min(mag_low, p.magnitude_db);
+      mag_high = std::max(mag_high, p.magnitude_db);
+      ph_low = std::min(ph_low, p.phase_deg);
+      ph_high = std::max(ph_high, p.phase_deg);
+    }
   const bool crossover_shown =
-      report.has_crossover && report.crossover_hz >= f0 && report.crossover_hz <= f1;
+      check && report.has_crossover && report.crossover_hz >= f0 && report.crossover_hz <= f1;
   std::optional<double> phase_fc, reference;
   if (crossover_shown) {
-    phase_fc = phase_at(points, report.crossover_hz);
+    phase_fc = phase_at(check->points, report.crossover_hz);
     if (phase_fc) {
       double ref = *phase_fc - report.phase_margin_deg;
       const double odd = 360 * std::round((ref + 180) / 360) - 180;
@@ -239,7 +300,7 @@ void paint_bode(cairo_t* cr, const ReportData& report, const Box& box) {
 
   // Room for the axis titles and tick labels around the two panes.
   const TextBlock mag_title(cr, "Magnitude (dB)", kTitle);
-  const TextBlock ph_title(cr, "Phase (deg)", kTitle);
+  const TextBlock ph_title(cr, "Phase (\u00b0)", kTitle);
   const TextBlock f_title(cr, "Frequency (Hz, log scale)", kTitle);
   const double tick_width =
       std::max(widest_tick(cr, mag, db_text), widest_tick(cr, ph, degrees_text));
@@ -282,22 +343,56 @@ void paint_bode(cairo_t* cr, const ReportData& report, const Box& box) {
   mag_title.paint_upwards(cr, box.x, mag_pane.y + (mag_pane.height - mag_title.width()) / 2);
   ph_title.paint_upwards(cr, box.x, ph_pane.y + (ph_pane.height - ph_title.width()) / 2);
 
-  // The curves.
-  for (int pane = 0; pane < 2; ++pane) {
-    cairo_save(cr);
-    clip_to(cr, pane == 0 ? mag_pane : ph_pane);
-    for (const BodePoint& p : points) {
-      const double py = pane == 0 ? y_mag.at(p.magnitude_db) : y_ph.at(p.phase_deg);
-      if (&p == &points.front())
-        cairo_move_to(cr, x.at(p.hz), py);
-      else
-        cairo_line_to(cr, x.at(p.hz), py);
+  // The curves, the stability check's last (on top).
+  std::vector<const BodeTrace*> order;
+  for (const BodeTrace& t : traces)
+    if (!t.checked) order.push_back(&t);
+  if (check) order.push_back(check);
+  for (const BodeTrace* t : order)
+    for (int pane = 0; pane < 2; ++pane) {
+      cairo_save(cr);
+      clip_to(cr, pane == 0 ? mag_pane : ph_pane);
+      for (const BodePoint& p : t->points) {
+        const double py = pane == 0 ? y_mag.at(p.magnitude_db) : y_ph.at(p.phase_deg);
+        if (&p == &t->points.front())
+          cairo_move_to(cr, x.at(p.hz), py);
+        else
+          cairo_line_to(cr, x.at(p.hz), py);
+      }
+      set(cr, traces.size() == 1 ? (pane == 0 ? kCurve : kPhaseCurve) : t->colour);
+      cairo_set_line_width(cr, 1.3);
+      cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+      cairo_stroke(cr);
+      cairo_restore(cr);
     }
-    set(cr, pane == 0 ? kCurve : kPhaseCurve);
-    cairo_set_line_width(cr, 1.3);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
+
+  // Each curve's gain margin on the magnitude pane: from the curve up to
+  // 0 dB where the phase reaches -180 degrees (or at half the switching
+  // frequency, where the phase stays above it).
+  double gm_label_y = mag_pane.y + mag_pane.height - 3;
+  for (const BodeTrace& t : traces) {
+    if (!t.corner || !t.corner->found || !(t.corner->phase_crossing_hz > 0)) continue;
+    const double hz = std::clamp(t.corner->phase_crossing_hz, f0, f1);
+    const std::optional<double> level = value_at(t.points, hz, &BodePoint::magnitude_db);
+    if (!level) continue;
+    const Rgb ink = traces.size() == 1 ? kMarkColour : t.colour;
+    const double gx = x.at(hz) - (hz >= f1 ? 3 : 0);
+    const double ya = y_mag.at(0),
+                 yb = std::clamp(y_mag.at(*level), mag_pane.y, mag_pane.y + mag_pane.height);
+    cairo_save(cr);
+    set(cr, ink);
+    line(cr, gx, ya, gx, yb, 1.4, ink);
+    if (std::fabs(yb - ya) > 10) {
+      arrow_head(cr, gx, yb, yb > ya ? 1 : -1);
+      arrow_head(cr, gx, ya, yb > ya ? -1 : 1);
+    }
     cairo_restore(cr);
+    const TextBlock gm(cr,
+                       "GM = " + fixed_text(t.corner->gain_margin_db, 1) + " dB" +
+                           (t.corner->phase_crossing ? "" : " at fs/2"),
+                       kMark);
+    gm_label_y -= gm.height() + 2;
+    label_on_white(cr, gm, gx - 6 - gm.width(), gm_label_y, ink);
   }
 
   // The crossover on both panes, the margin on the phase pane.
@@ -341,22 +436,41 @@ void paint_bode(cairo_t* cr, const ReportData& report, const Box& box) {
                          kMark);
     label_on_white(cr, note, right - note.width() - 4, mag_pane.y + 3, kMarkColour);
   }
+
+  // The legend in the magnitude pane's lower left, where the loop gain is
+  // high above it.
+  if (traces.size() > 1) {
+    double ly = mag_pane.y + mag_pane.height - 4;
+    for (std::size_t i = traces.size(); i-- > 0;) {
+      const TextBlock name(cr, traces[i].name, kTick);
+      ly -= name.height() + 2;
+      label_on_white(cr, name, mag_pane.x + 24, ly, kInk);
+      line(cr, mag_pane.x + 5, ly + name.height() / 2, mag_pane.x + 20, ly + name.height() / 2, 2,
+           traces[i].colour);
+    }
+  }
   frame(cr, mag_pane);
   frame(cr, ph_pane);
   cairo_restore(cr);
 }
 
+AxisRange histogram_axis(const ToleranceAnalysis& t) {
+  const double low = t.histogram_low, high = t.histogram_high;
+  const Ticks ticks = round_out(low, high, std::max(1.0, nice_step(low, high, 8)));
+  return {ticks.low, ticks.high, ticks.step};
+}
+
 void paint_histogram(cairo_t* cr, const ToleranceAnalysis& t, const Box& box) {
   if (t.histogram.empty() || !(t.histogram_high > t.histogram_low)) return;
-  // The axis reaches the 0 and 30 degree markers, so that the distance to
-  // them shows.
-  const double low = std::min(t.histogram_low, -5.0), high = std::max(t.histogram_high, 35.0);
-  const Ticks xt = round_out(low, high, std::max(5.0, nice_step(low, high, 10)));
+  // The axis fits the data; the 0 and 30 degree markers are drawn where
+  // they fall on it (the caption says where the others lie).
+  const AxisRange axis = histogram_axis(t);
+  const Ticks xt{axis.low, axis.high, axis.step};
   const int most = *std::max_element(t.histogram.begin(), t.histogram.end());
   const Ticks yt = round_out(0, std::max(1, most), std::max(1.0, nice_step(0, most, 5)));
   const auto count_text = [](double v, double) { return fixed_text(v, 0); };
 
-  const TextBlock x_title(cr, "Phase margin (deg)", kTitle);
+  const TextBlock x_title(cr, "Phase margin (\u00b0)", kTitle);
   const TextBlock y_title(cr, "Samples", kTitle);
   const double tick_height = TextBlock(cr, "0", kTick).height();
   const double left = box.x + y_title.height() + 6 + widest_tick(cr, yt, count_text) + 4;
@@ -398,11 +512,16 @@ void paint_histogram(cairo_t* cr, const ToleranceAnalysis& t, const Box& box) {
   // second, so that their labels never meet.
   const TextBlock m30(cr, "30\u00b0", kMark);
   const TextBlock m0(cr, "0\u00b0", kMark);
-  const double x30 = x.at(30), x0 = x.at(0);
-  line(cr, x30, top, x30, bottom, 1, kWarnColour, true);
-  line(cr, x0, top, x0, bottom, 1, kMarkColour, true);
-  label_on_white(cr, m30, x30 + 3, top + 3, kWarnColour);
-  label_on_white(cr, m0, x0 + 3, top + 5 + m30.height(), kMarkColour);
+  if (xt.low <= 30 && 30 <= xt.high) {
+    const double x30 = x.at(30);
+    line(cr, x30, top, x30, bottom, 1, kWarnColour, true);
+    label_on_white(cr, m30, x30 + 3, top + 3, kWarnColour);
+  }
+  if (xt.low <= 0 && 0 <= xt.high) {
+    const double x0 = x.at(0);
+    line(cr, x0, top, x0, bottom, 1, kMarkColour, true);
+    label_on_white(cr, m0, x0 + 3, top + 5 + m30.height(), kMarkColour);
+  }
   frame(cr, pane);
   cairo_restore(cr);
 }
@@ -412,15 +531,11 @@ double loss_bars_height(double width) { return std::round(width * 0.46); }
 
 namespace {
 
-// The curves' colours, Vinmin's first; further curves take them again.
-constexpr Rgb kCurveColours[] = {{0.10, 0.38, 0.75}, {0.90, 0.42, 0.00}, {0.10, 0.58, 0.20}};
 // The loss terms' colours, one per LossKind in its order.
 constexpr Rgb kTermColours[kLossKinds] = {
     {0.12, 0.47, 0.71}, {1.00, 0.50, 0.05}, {0.17, 0.63, 0.17}, {0.84, 0.15, 0.16},
     {0.58, 0.40, 0.74}, {0.55, 0.34, 0.29}, {0.89, 0.47, 0.76}, {0.50, 0.50, 0.50},
     {0.74, 0.74, 0.13}, {0.09, 0.75, 0.81}};
-
-Rgb curve_colour(std::size_t i) { return kCurveColours[i % std::size(kCurveColours)]; }
 
 // A tick's number with the decimals its step needs.
 std::string tick_text(double v, double step) {
@@ -684,8 +799,10 @@ double figure_height(const spice::WavesPicture& p, double width) {
 }
 
 void paint_picture(cairo_t* cr, const spice::WavesPicture& p, const Box& box) {
-  const double pw = spice::waves_width(p), ph = spice::waves_height(p);
+  const double pw = spice::waves_width(p);
   const double scale = box.width / pw;
+  // A box taller than the picture's own proportions makes its plots taller.
+  const double ph = std::max(spice::waves_height(p), box.height / scale);
   cairo_save(cr);
   cairo_translate(cr, box.x, box.y);
   cairo_scale(cr, scale, scale);

@@ -22,7 +22,14 @@ void paint_schematic_figure(cairo_t* cr, const Drawing& drawing, const Box& box)
 // frequency, the phase margin marked from the -180 degree line (or the
 // level the design's margin counts from) and labelled in degrees.
 void paint_bode(cairo_t* cr, const ReportData& report, const Box& box);
-// The phase-margin histogram with its 30 and 0 degree markers.
+// The phase-margin histogram's axis: ticks of `step` from `low` to `high`,
+// the data's range rounded out to the next tick.
+struct AxisRange {
+  double low = 0, high = 0, step = 1;
+};
+AxisRange histogram_axis(const ToleranceAnalysis& tolerance);
+// The phase-margin histogram over that axis, with the 30 and 0 degree
+// markers that fall on it.
 void paint_histogram(cairo_t* cr, const ToleranceAnalysis& tolerance, const Box& box);
 
 // The efficiency (%) against the load (% of Ilmax, log scale), a curve for
@@ -34,7 +41,9 @@ void paint_efficiency(cairo_t* cr, const ReportData& report, const Box& box);
 void paint_loss_bars(cairo_t* cr, const ReportData& report, const Box& box);
 
 // The simulated waveforms of one input voltage (`column` of the
-// simulation's waves), scaled into the box, and their height at a width.
+// simulation's waves), scaled to the box's width, their plots sharing its
+// height (a box taller than the natural height makes them taller), and
+// their natural height at a width.
 void paint_waves_figure(cairo_t* cr, const Simulation& simulation, std::size_t column,
                         const Box& box);
 double waves_figure_height(const Simulation& simulation, std::size_t column, double width);

@@ -12,6 +12,7 @@
 #include "modules/report/documents.h"
 #include "modules/report/figures.h"
 #include "modules/report/text.h"
+#include "report/report_units.h"
 
 namespace av::report {
 
@@ -265,6 +266,7 @@ bool html_document(const ReportData& r, std::string& out, std::string& error) {
               [&](cairo_t* cr, const Box& b) { paint_histogram(cr, t, b); },
               "Histogram of the phase margin", histogram_caption(t), error))
         return false;
+      if (const std::string note = histogram_note(t); !note.empty()) p.element("p", note);
     }
   }
   p.line("</section>");
@@ -274,6 +276,7 @@ bool html_document(const ReportData& r, std::string& out, std::string& error) {
     p.element("p", "The losses were not estimated.");
   else
     p.table(losses);
+  if (const std::string note = junction_note(r); !note.empty()) p.element("p", note);
   if (const std::string left_out = left_out_text(r); !left_out.empty()) p.element("p", left_out);
   p.line("</section>");
 
@@ -297,7 +300,7 @@ bool html_document(const ReportData& r, std::string& out, std::string& error) {
       p.element("p", junction);
     if (!r.efficiency.left_out.empty()) {
       p.element("h3", "Not modelled");
-      p.list(r.efficiency.left_out);
+      p.list(spelled(r.efficiency.left_out));
     }
   }
   p.line("</section>");
@@ -324,22 +327,22 @@ bool html_document(const ReportData& r, std::string& out, std::string& error) {
   }
   if (!r.review.not_checked.empty()) {
     p.element("h3", "Not checked");
-    p.list(r.review.not_checked);
+    p.list(spelled(r.review.not_checked));
   }
   p.line("</section>");
 
   if (r.simulation.run) {
     p.open_section(section::kSimulation);
-    p.pre(r.simulation.lines);
+    if (r.simulation.figures.rows.empty())
+      p.pre(r.simulation.lines);
+    else
+      p.table(r.simulation.figures);
     for (std::size_t i = 0; i < r.simulation.waves.size(); ++i)
       if (!p.figure(
               waves_figure_height(r.simulation, i, kFigureWidth),
               [&](cairo_t* cr, const Box& b) { paint_waves_figure(cr, r.simulation, i, b); },
               "Simulated waveforms at " + r.simulation.waves[i].label,
-              "Switch node, " + r.simulation.current_label +
-                  " and output voltage over the last periods (ngspice), " +
-                  r.simulation.waves[i].label + ".",
-              error))
+              waves_caption(r.simulation, i), error))
         return false;
     if (!r.simulation.transient_lines.empty()) {
       p.element("h3", section::kTransients);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "report/report_units.h"
+
 namespace av::report {
 
 namespace {
@@ -68,18 +70,19 @@ std::string unit_text(double value, const std::string& unit) {
   static const struct {
     double scale;
     const char* prefix;
-  } kPrefixes[] = {{1e6, "M"}, {1e3, "k"}, {1, ""}, {1e-3, "m"}, {1e-6, "u"}, {1e-9, "n"}};
+  } kPrefixes[] = {{1e6, "M"}, {1e3, "k"}, {1, ""}, {1e-3, "m"}, {1e-6, "\u00b5"}, {1e-9, "n"}};
   const double a = std::fabs(value);
-  if (a == 0) return "0 " + unit;
+  const std::string unit_spelling = report_unit(unit);
+  if (a == 0) return "0 " + unit_spelling;
   // The prefix after rounding to three figures, so that 999.96 mV reads
   // "1.00 V".
   for (const auto& p : kPrefixes) {
     if (a < p.scale * 0.9995 && p.scale > 1e-9) continue;
     const double x = a / p.scale;
     const int decimals = x >= 99.95 ? 0 : x >= 9.995 ? 1 : 2;
-    return (value < 0 ? "-" : "") + fixed_text(x, decimals) + " " + p.prefix + unit;
+    return (value < 0 ? "-" : "") + fixed_text(x, decimals) + " " + p.prefix + unit_spelling;
   }
-  return fixed_text(value, 2) + " " + unit;
+  return fixed_text(value, 2) + " " + unit_spelling;
 }
 
 double nice_step(double low, double high, int count) {

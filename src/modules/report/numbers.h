@@ -18,7 +18,8 @@ std::string watt_text(double w);
 // "A", "Ohm", ...): degrees, decibels, Celsius and per cent with one
 // decimal ("28.4°", "6.0 dB", "99.6 °C", "4.2 %"), a frequency as
 // hz_text gives it, any other unit with three significant figures and an
-// engineering prefix ("1.15 A", "69.7 mV", "120 mOhm").
+// engineering prefix, in the report's units ("1.15 A", "69.7 mV",
+// "120 mΩ").
 std::string unit_text(double value, const std::string& unit);
 
 // Steps of 1, 2 or 5 times a power of ten that divide [low, high] into

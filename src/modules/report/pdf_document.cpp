@@ -14,6 +14,7 @@
 #include "modules/report/documents.h"
 #include "modules/report/figures.h"
 #include "modules/report/text.h"
+#include "report/report_units.h"
 
 namespace av::report {
 
@@ -166,6 +167,9 @@ class Flow {
     block(t, 0, 4);
   }
 
+  double paragraph_height(const std::string& text, const TextStyle& style) {
+    return TextBlock(cr_, text, style, width()).height();
+  }
   void paragraph(const std::string& text, const TextStyle& style = kBody, double after = 5) {
     block(TextBlock(cr_, text, style, width()), 0, after);
   }
@@ -218,6 +222,12 @@ class Flow {
       paint_row(l, l.rows[r], l.row_heights[r], false, r);
     }
     y_ += 8;
+  }
+
+  // A figure on a page of its own, filling the body below `caption_room`.
+  void page_figure(double caption_room, const std::function<void(cairo_t*, const Box&)>& paint) {
+    if (!fresh()) break_page();
+    figure(bottom() - y_ - 4 - caption_room, paint);
   }
 
   // A figure of `height` across the body, whole on one page.
@@ -369,7 +379,7 @@ void review_section(Flow& f, const Review& review) {
   }
   if (!review.not_checked.empty()) {
     f.heading("Not checked", 14, true);
-    f.bullets(review.not_checked);
+    f.bullets(spelled(review.not_checked));
   }
 }
 
@@ -396,7 +406,7 @@ void efficiency_section(Flow& f, const ReportData& r) {
     f.paragraph(junction);
   if (!r.efficiency.left_out.empty()) {
     f.heading("Not modelled", 14, true);
-    f.bullets(r.efficiency.left_out);
+    f.bullets(spelled(r.efficiency.left_out));
   }
 }
 
@@ -448,6 +458,7 @@ void flow_report(Flow& f, const ReportData& r) {
       f.heading("Phase-margin histogram", hh, true);
       f.figure(hh, [&](cairo_t* cr, const Box& b) { paint_histogram(cr, t, b); });
       f.paragraph(histogram_caption(t), kCaption, 6);
+      if (const std::string note = histogram_note(t); !note.empty()) f.paragraph(note);
     }
   }
 
@@ -459,6 +470,7 @@ void flow_report(Flow& f, const ReportData& r) {
     f.heading(section::kLosses, f.table_lead(losses));
     f.table(losses, section::kLosses);
   }
+  if (const std::string note = junction_note(r); !note.empty()) f.paragraph(note);
   if (const std::string left_out = left_out_text(r); !left_out.empty()) f.paragraph(left_out);
 
   efficiency_section(f, r);
@@ -466,12 +478,21 @@ void flow_report(Flow& f, const ReportData& r) {
   review_section(f, r.review);
 
   if (r.simulation.run) {
-    f.heading(section::kSimulation, 14);
-    f.lines(r.simulation.lines);
-    // Each input voltage's plots a figure of their own, so each fits a page.
-    for (std::size_t i = 0; i < r.simulation.waves.size(); ++i)
-      f.figure(waves_figure_height(r.simulation, i, f.width()),
-               [&](cairo_t* cr, const Box& b) { paint_waves_figure(cr, r.simulation, i, b); });
+    const Table& figures = r.simulation.figures;
+    if (figures.rows.empty()) {
+      f.heading(section::kSimulation, 14);
+      f.lines(r.simulation.lines);
+    } else {
+      f.heading(section::kSimulation, f.table_lead(figures));
+      f.table(figures, section::kSimulation);
+    }
+    // Each input voltage's plots a page of their own, filled.
+    for (std::size_t i = 0; i < r.simulation.waves.size(); ++i) {
+      const std::string caption = waves_caption(r.simulation, i);
+      f.page_figure(f.paragraph_height(caption, kCaption) + 6,
+                    [&](cairo_t* cr, const Box& b) { paint_waves_figure(cr, r.simulation, i, b); });
+      f.paragraph(caption, kCaption, 6);
+    }
     if (!r.simulation.transient_lines.empty()) {
       f.heading(section::kTransients, 12);
       f.lines(r.simulation.transient_lines);

@@ -18,8 +18,8 @@ struct WavesTrace {
 
 struct WavesPicture {
   std::string title;
-  std::string current_label;             // "Inductor current (A)" or the primary's
-  std::string time_label = "Time (us)";  // the time axis's, in the unit of time_us
+  std::string current_label;                  // "Inductor current (A)" or the primary's
+  std::string time_label = "Time (\u00b5s)";  // the time axis's, in the unit of time_us
   std::vector<WavesTrace> columns;
 };
 
