@@ -291,9 +291,10 @@ void Console::quit(int code, std::string_view message) {
 
 void Console::console_startup() {
   // The marker file present means the high-voltage regulator versions have
-  // not been enabled for this installation. Only asked whether it can be
-  // read, never opened: a FIFO in its place must not stop the start-up.
-  high_voltage_enabled = ::access("highvolt.doc", R_OK) != 0;
+  // not been enabled for this installation; it is looked up on the data
+  // path like every data file, as the batch commands look it up.
+  high_voltage_marker = find_high_voltage_marker(data);
+  high_voltage_enabled = !high_voltage_marker;
   screen.set_cursor_visible(false);
 }
 
