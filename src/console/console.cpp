@@ -240,6 +240,8 @@ double Console::read_number_impl(std::string_view prompt, bool allow_suffix) {
             state = State::Number;
           } else if (k == key::Backspace) {
             show_message("Please enter a valid number: ");
+          } else if (is_letter(k)) {
+            screen.write("\x07");
           }
         } else if (k == key::Backspace) {
           buffer.pop_back();
@@ -247,6 +249,9 @@ double Console::read_number_impl(std::string_view prompt, bool allow_suffix) {
         } else if (allow_suffix && is_prefix_letter(k) && room) {
           buffer += static_cast<char>(k);
           state = State::Suffix;
+        } else if (is_letter(k)) {
+          // A letter that cannot stand here is not taken; the bell says so.
+          screen.write("\x07");
         }
         break;
       case State::Suffix:

@@ -199,7 +199,7 @@ TEST(StartUp, TallerScreenFromRows) {
 TEST(StartUp, ScreenLowerThan25RowsIsRefusedBeforeAnythingIsDrawn) {
   WorkDir dir;
   RunResult r = run_program(dir.path, kPastTitle, "--rows 24");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);  // a start that could not run
   EXPECT_TRUE(r.screens.empty());
   EXPECT_NE(r.out.find("Goodbye..."), std::string::npos) << r.out;
 }
