@@ -13,7 +13,7 @@ first=0
 ((first)) && echo "run.sh: building AMPERVALE into build/ (a few minutes the first time)" >&2
 mkdir -p build
 if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAV_BUILD_TESTS=OFF \
-         -DAV_BUILD_BENCH=OFF && cmake --build build -j"$(nproc)"; } >build/build.log 2>&1; then
+         -DAV_BUILD_BENCH=OFF && cmake --build build -j"${AV_JOBS:-$(nproc)}"; } >build/build.log 2>&1; then
   tail -n 30 build/build.log >&2
   echo "run.sh: the build failed; the whole output is in build/build.log" >&2
   exit 1
