@@ -21,5 +21,17 @@ fi
 ((first)) || ! grep -q "Linking" build/build.log ||
   echo "run.sh: rebuilt (build/build.log)" >&2
 mkdir -p run
+# run/ of an earlier version of this script held copies of the data files
+# (marked by run/.prepared); the copies that are still unchanged go, so
+# that the data beside the program serves (a copy of highvolt.doc left here
+# would keep the high-voltage option off after Ctrl-H deleted the other).
+if [ -e run/.prepared ]; then
+  for f in data/*; do
+    name=run/${f##*/}
+    if [ -f "$name" ] && cmp -s "$f" "$name"; then rm -f "$name"; fi
+    if [ -d "$name" ] && diff -rq "$f" "$name" >/dev/null 2>&1; then rm -rf "$name"; fi
+  done
+  rm -f run/.prepared
+fi
 cd run
 exec ../build/ampervale "$@"
