@@ -18,7 +18,7 @@ dir=${AV_FUZZ_BUILD:-build-fuzz}
 targets=(${AV_FUZZ_TARGETS:-numbers typed_numbers key_script design_file catalogue document_viewer
          round_trip command_line})
 
-scripts/install-deps.sh
+scripts/install-deps.sh dev
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAV_FUZZ=ON \
   -DAV_BUILD_TESTS=OFF -DAV_BUILD_BENCH=OFF ${AV_WERROR:+-DAV_WERROR=$AV_WERROR} >/dev/null
 cmake --build "$dir" --target fuzz -j"$(nproc)" >/dev/null

@@ -4,7 +4,7 @@
 # with the address and undefined-behaviour sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh dev
 # AV_WERROR=ON (as in CI) turns compiler warnings into errors.
 werror=-DAV_WERROR=${AV_WERROR:-OFF}
 scripts/build.sh build "$werror"

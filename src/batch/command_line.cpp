@@ -316,6 +316,9 @@ bool Parser::run(
     } else if (arg == "--high-voltage") {
       if (!no_value()) return false;
       r_.high_voltage = true;
+    } else if (arg == "--allow-no-catalogues") {
+      if (!no_value()) return false;
+      r_.allow_no_catalogues = true;
     } else if (arg == "--set") {
       if (!take(v)) return false;
       const std::size_t eq = v.find('=');
@@ -873,13 +876,16 @@ std::string design_usage() {
          "                        transformer when one fits, else the automatic design)\n"
          "  --leakage VALUE       flyback leakage: percent of Lp for an automatic design,\n"
          "                        henries for Lp=...,N1=... (default 0: 2% of Lp)\n"
-         "  --high-voltage        offer the high-voltage regulators\n"
+         "  --high-voltage        offer the high-voltage regulators (on without it when no\n"
+         "                        highvolt.doc is found, as in the interactive program)\n"
          "  --set NAME=VALUE      edit a part (Cout=470u) or its ESR (Cout.ESR=80m); repeatable\n"
          "  --thermal P[:FIGURE]  thermal check in package N, M, T or K, with a heat sink\n"
          "                        (C/W, T and K) or copper area (square inches, N and M);\n"
          "                        default: none needed, or the one the design needs\n"
          "  --copper-weight 1|2|3 copper for N and M: 1/2 oz, 1 oz (default), 2 oz\n"
          "  --recall NAME         start from NAME.SAV; inputs given are designed anew\n"
+         "  --allow-no-catalogues design even when no catalogue is found, every part built\n"
+         "                        from the limit values (otherwise exit status 1)\n"
          "\n"
          "Outputs:\n"
          "  --format text|json    the summary on standard output (default text)\n"
@@ -902,8 +908,8 @@ std::string design_usage() {
          report::report_usage() + "\n" + review_usage() +
          "\n"
          "Numbers take engineering prefixes: 4.7u, 10k, 2.2m, 10M.\n"
-         "Exit status: 0 designed, 1 the design was refused (the reasons on standard error),\n"
-         "2 a command line that is not understood.\n";
+         "Exit status: 0 designed, 1 the design was refused or no catalogue was found (the\n"
+         "reasons on standard error), 2 a command line that is not understood.\n";
 }
 
 std::string explore_usage() {
@@ -974,7 +980,8 @@ std::string sweep_usage() {
          "\n"
          "The last swept input changes fastest. A progress bar is shown on standard error\n"
          "when it is a terminal. Exit status: 0 swept (refused points are rows like any\n"
-         "other), 2 a command line that is not understood.\n";
+         "other), 1 no catalogue was found (see --allow-no-catalogues), 2 a command line\n"
+         "that is not understood.\n";
 }
 
 }  // namespace av::batch

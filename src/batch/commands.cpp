@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "batch/simulation_report.h"
 #include "batch/sweep.h"
 #include "batch/sweep_map.h"
+#include "catalogue/catalogue_rules.h"
 #include "catalogue/part_data.h"
 #include "spice/sim/netlist_file.h"
 #include "spice/sim/waves.h"
@@ -36,6 +38,34 @@ int usage_error(const char* command, const std::string& error) {
   return 2;
 }
 
+// Says so when none of the catalogues is found on the data path: every part
+// of a design would be built from the limit values, with other numbers than
+// the catalogues give. Empty when at least one is found.
+std::string no_catalogue_message(const DataPath& data) {
+  for (const std::string& file : catalogue_file_names()) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(data.find(file), ec)) return {};
+  }
+  std::string where;
+  for (const auto& dir : data.dirs()) where += (where.empty() ? "" : ", ") + dir.string();
+  return "no catalogue (*.cmp) found in the current directory, AMPERVALE_DATA or the "
+         "program's data (looked in " +
+         where + "); give --allow-no-catalogues to build every part from the limit values";
+}
+
+// The data path's answer to a batch run: the high-voltage marker as the
+// interactive program takes it, and false, with the message on standard
+// error, when no catalogue is found and the run does not allow that.
+bool take_data_path(const char* command, const DataPath& data, DesignRequest& r,
+                    std::string& message) {
+  r.no_high_voltage_marker = !find_high_voltage_marker(data);
+  if (r.allow_no_catalogues) return true;
+  message = no_catalogue_message(data);
+  if (message.empty()) return true;
+  std::fprintf(stderr, "ampervale %s: %s\n", command, message.c_str());
+  return false;
+}
+
 int design_command(const std::vector<std::string>& args, const char* version) {
   DesignCommand command;
   std::string error;
@@ -46,6 +76,17 @@ int design_command(const std::vector<std::string>& args, const char* version) {
   }
   // The catalogues and the parts database from the one data path.
   const DataPath data;
+  if (std::string message; !take_data_path("design", data, command.request, message)) {
+    if (command.format == OutputFormat::Json) {
+      nlohmann::json doc = {{"program", "ampervale"},
+                            {"version", version},
+                            {"designed", false},
+                            {"refused", {message}},
+                            {"error", message}};
+      std::fputs((doc.dump(2) + "\n").c_str(), stdout);
+    }
+    return 1;
+  }
   CatalogueFiles files{data};
   DesignRun run = run_design(command.request, &files);
   if (run.outcome == DesignRun::Outcome::BadInput)
@@ -158,6 +199,7 @@ int sweep_command(const std::vector<std::string>& args) {
     std::fputs(sweep_usage().c_str(), stdout);
     return 0;
   }
+  if (std::string message; !take_data_path("sweep", DataPath(), command.base, message)) return 1;
   // The rows reach FILE whole when the sweep is complete, or not at all.
   SweepOutput output;
   if (!output.open(command.out)) {
@@ -209,6 +251,14 @@ int explore_command(const std::vector<std::string>& args, const char* version) {
   if (command.help) {
     std::fputs(explore_usage().c_str(), stdout);
     return 0;
+  }
+  // Without a catalogue every candidate's parts would be built from its
+  // limits: said so and refused, as `ampervale design` does.
+  if (!command.requirement.allow_no_catalogues) {
+    if (const std::string message = no_catalogue_message(DataPath()); !message.empty()) {
+      std::fprintf(stderr, "ampervale explore: %s\n", message.c_str());
+      return 1;
+    }
   }
   const int jobs = command.jobs > 0
                        ? command.jobs

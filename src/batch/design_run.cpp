@@ -91,7 +91,7 @@ void take(DesignRun& run, DesignOutcome made, const DesignRequest& r) {
 Requirements requirements_of(const DesignRequest& r, Topology t) {
   Requirements q;
   q.topology = t;
-  q.high_voltage = r.high_voltage;
+  q.high_voltage = r.high_voltage || r.no_high_voltage_marker;
   q.vinmin = number_of(r.vinmin);
   q.vinmax = number_of(r.vinmax);
   q.tamin = number_of(r.tamin);
@@ -135,7 +135,7 @@ DesignRun run_design(const DesignRequest& r, CatalogueFiles* kept) {
     take(run, design_supply(requirements_of(r, run.topology), choices_of(r), parts), r);
     return run;
   }
-  auto work = std::make_unique<DesignWork>(parts, r.high_voltage);
+  auto work = std::make_unique<DesignWork>(parts, r.high_voltage || r.no_high_voltage_marker);
   auto path = find_named_file(".", r.recall, ".SAV");
   std::string contents;
   FileRead read = path ? read_regular_file(path->string(), contents) : FileRead::Missing;

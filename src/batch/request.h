@@ -32,9 +32,15 @@ struct DesignRequest {
   InductorChoice inductor = InductorChoice::Standard;
   std::string inductor_value;  // henries or amperes
   TransformerChoice transformer = TransformerChoice::Standard;
-  std::string lp, n1;   // a transformer of the engineer's own data
-  std::string leakage;  // the leakage answer as typed; empty: 0 (2 % of Lp)
-  bool high_voltage = false;
+  std::string lp, n1;         // a transformer of the engineer's own data
+  std::string leakage;        // the leakage answer as typed; empty: 0 (2 % of Lp)
+  bool high_voltage = false;  // --high-voltage
+  // No high-voltage marker on the data path: the option is on, as it is in
+  // the interactive program started in the same place.
+  bool no_high_voltage_marker = false;
+  // --allow-no-catalogues: design even when no catalogue is found, every
+  // part built from the limit values.
+  bool allow_no_catalogues = false;
   std::vector<std::pair<std::string, std::string>> sets;  // component edits, in order
   std::optional<ThermalRequest> thermal;
   std::string recall;  // a design file to start from

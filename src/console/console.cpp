@@ -263,6 +263,8 @@ double Console::read_number_impl(std::string_view prompt, bool allow_suffix) {
             state = State::Number;
           } else if (k == key::Backspace) {
             show_message("Please enter a valid number: ");
+          } else if (is_letter(k)) {
+            screen.write("\x07");
           }
         } else if (k == key::Backspace) {
           buffer.pop_back();
@@ -270,6 +272,9 @@ double Console::read_number_impl(std::string_view prompt, bool allow_suffix) {
         } else if (allow_suffix && is_prefix_letter(k) && room) {
           buffer += static_cast<char>(k);
           state = State::Suffix;
+        } else if (is_letter(k)) {
+          // A letter that cannot stand here is not taken; the bell says so.
+          screen.write("\x07");
         }
         break;
       case State::Suffix:
@@ -314,9 +319,10 @@ void Console::quit(int code, std::string_view message) {
 
 void Console::console_startup() {
   // The marker file present means the high-voltage regulator versions have
-  // not been enabled for this installation. Only asked whether it can be
-  // read, never opened: a FIFO in its place must not stop the start-up.
-  high_voltage_enabled = ::access("highvolt.doc", R_OK) != 0;
+  // not been enabled for this installation; it is looked up on the data
+  // path like every data file, as the batch commands look it up.
+  high_voltage_marker = find_high_voltage_marker(data);
+  high_voltage_enabled = !high_voltage_marker;
   screen.set_cursor_visible(false);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,9 @@ class Console {
   const int columns = 80;
   std::string last_message;
   bool high_voltage_enabled = false;
+  // The marker file "highvolt.doc" found at start-up, the file enabling the
+  // option deletes; nothing while the option is on.
+  std::optional<std::filesystem::path> high_voltage_marker;
 
   // The colours of a screen element.
   void use(Role role) { screen.set_colours(colours[role]); }
@@ -82,8 +86,8 @@ class Console {
   // standard error.
   [[noreturn]] void quit(int code, std::string_view message = {});
 
-  // Records the screen size and tests for the marker file "highvolt.doc" in
-  // the current directory.
+  // Records the screen size and looks for the marker file "highvolt.doc" on
+  // the data path.
   void console_startup();
 
  private:

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "console/keys.h"
+#include "console/screen_view.h"
 
 namespace av {
 
@@ -264,6 +265,18 @@ bool TerminalBackend::begin(bool colour_wanted, std::string& error) {
   // does not have (and keep saying it is too small).
   use_tioctl(TRUE);
   term_ = newterm(nullptr, stdout, stdin);
+  // A type this machine has no description of (a terminal's own type seen
+  // over ssh, such as xterm-kitty) is served by the closest common one,
+  // which nearly every terminal understands; the engineer is told which.
+  if (term_ == nullptr && term && *term) {
+    for (const char* fallback : {"xterm-256color", "xterm", "vt100"}) {
+      term_ = newterm(fallback, stdout, stdin);
+      if (term_ == nullptr) continue;
+      std::fprintf(stderr, "ampervale: unknown terminal type '%s'; using %s\n", term, fallback);
+      term = fallback;
+      break;
+    }
+  }
   if (term_ == nullptr) {
     error = term && *term ? std::string("cannot use the terminal type '") + term + "'"
                           : std::string("TERM is not set: the terminal type is not known");
@@ -371,7 +384,10 @@ TerminalBackend::~TerminalBackend() {
   if (term_) delscreen(term_);
 }
 
-bool TerminalBackend::too_small() const { return COLS < 80 || LINES < rows_; }
+// The screen is laid out for the rows the terminal had at the start; a
+// terminal made smaller later shows it through the view, down to the 80 x 25
+// every screen needs.
+bool TerminalBackend::too_small() const { return COLS < 80 || LINES < kMinimumRows; }
 
 void TerminalBackend::draw_cell(int col, int row, std::uint8_t ch, std::uint8_t fg,
                                 std::uint8_t bg) {
@@ -410,7 +426,7 @@ void TerminalBackend::draw_size_notice() {
   wattr_set(stdscr, A_NORMAL, static_cast<short>(colour_ ? LightGrey * 8 + Black : 0), nullptr);
   werase(stdscr);
   const std::string need =
-      "AMPERVALE needs a terminal of 80 columns and " + std::to_string(rows_) + " rows.";
+      "AMPERVALE needs a terminal of 80 columns and " + std::to_string(kMinimumRows) + " rows.";
   const std::string now = "This one has " + std::to_string(COLS) + " x " + std::to_string(LINES) +
                           "; please enlarge it.";
   mvwaddnstr(stdscr, 0, 0, need.c_str(), COLS);
@@ -437,18 +453,25 @@ void TerminalBackend::present(const TextScreen& screen) {
     showed_notice_ = false;
     werase(stdscr);
   }
-  for (int r = 1; r <= screen.rows() && r <= rows_; ++r)
+  // A terminal made smaller than the rows the screen was laid out for
+  // shows it without some of its rows (screen_view.h).
+  const int cursor_row = screen.cursor_visible() ? screen.window_y1() + screen.where_y() - 1 : 0;
+  const std::vector<int> shown = visible_rows(screen, std::min(LINES, rows_), cursor_row);
+  int cursor_line = 0;
+  for (int line = 1; line <= static_cast<int>(shown.size()); ++line) {
+    const int r = shown[line - 1];
+    if (r == cursor_row) cursor_line = line;
     for (int c = 1; c <= screen.columns() && c <= 80; ++c) {
       const Cell& cell = screen.at(c, r);
-      draw_cell(c, r, cell.ch, cell.fg, cell.bg);
+      draw_cell(c, line, cell.ch, cell.fg, cell.bg);
     }
-  if (screen.cursor_visible()) {
+  }
+  if (cursor_line > 0) {
     // The terminal's normal cursor (a block on most): the "very visible"
     // one of some terminal descriptions only blinks and would stay hidden.
     if (curs_set(1) == ERR) curs_set(2);
     const int x = screen.window_x1() + screen.where_x() - 2;
-    const int y = screen.window_y1() + screen.where_y() - 2;
-    wmove(stdscr, y, x < 79 ? x : 79);
+    wmove(stdscr, cursor_line - 1, x < 79 ? x : 79);
   } else {
     curs_set(0);
   }

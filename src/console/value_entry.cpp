@@ -31,6 +31,8 @@ bool is_prefix(int k) {
       return false;
   }
 }
+// A letter that cannot stand in a number is not taken; the bell says so.
+void refuse_key(Console& con) { con.screen.write("\x07"); }
 bool deletes(int k) { return k == key::Backspace || k == key::Left; }
 bool ends_entry(int k) { return k == key::Enter || k == key::Up || k == key::Down; }
 
@@ -81,6 +83,8 @@ bool edit_real(Console& con, RealValue& real, int& key, int x, int y, int width)
       if (k == '-') {
         buffer.push_back('-');
         state = Typing::Number;
+      } else if (is_letter(k)) {
+        refuse_key(con);
       }
     } else {  // Typing::Number
       if (deletes(k)) {
@@ -89,6 +93,8 @@ bool edit_real(Console& con, RealValue& real, int& key, int x, int y, int width)
       } else if (is_prefix(k)) {
         buffer.push_back(static_cast<char>(k));
         state = Typing::Suffix;
+      } else if (is_letter(k)) {
+        refuse_key(con);
       }
     }
   } while (!ends_entry(k));

@@ -75,7 +75,8 @@ int run_app(int argc, char** argv, const char* version) {
     columns = 80;
     rows = 25;
   }
-  if (!display_check(columns, rows)) return 0;
+  // A terminal too small to run in is a start that failed.
+  if (!display_check(columns, rows)) return 1;
 
   // NO_COLOR (set and not empty) asks for the monochrome scheme and keeps
   // the terminal's colours off.

@@ -73,9 +73,10 @@ std::string usage_text() {
          "\n" +
          report::report_usage() + "\n" + review_usage() +
          "\n"
-         "Catalogues, readme.doc and the parts database (parts/) are read from the\n"
-         "current directory, else from the installed data directory; designs (.SAV) and\n"
-         "part lists (.LST) are written to the current directory.\n";
+         "Catalogues, readme.doc, highvolt.doc and the parts database (parts/) are read\n"
+         "from the current directory, else from AMPERVALE_DATA, else from the program's\n"
+         "data directory; designs (.SAV) and part lists (.LST) are written to the current\n"
+         "directory.\n";
 }
 
 bool parse_options(int argc, const char* const* argv, Options& options, std::string& error) {

@@ -58,7 +58,7 @@ struct ToleranceOptions {
 
 struct ReportOptions {
   std::string date;     // as printed, "2026-12-21"
-  std::string program;  // "AMPERVALE 3.1.0"
+  std::string program;  // "AMPERVALE 3.01"
   int bode_points_per_decade = 60;
   bool tolerance_analysis = true;
   ToleranceOptions tolerance;

@@ -145,12 +145,15 @@ void view_text(Console& con, std::string text) {
         doc.back(1);
         break;
       case key::PgDn:
+      case key::Space:  // as in the pagers engineers know
         doc.forward(page_lines);
         break;
       case key::Down:
         doc.forward(1);
         break;
       case key::End:
+      case 'q':
+      case 'Q':
       case key::NoInput:  // no key can come any more
         return;
       default:

@@ -20,7 +20,7 @@ void write_centred(TextScreen& s, int row, std::string_view text) {
 
 // Ctrl-H on the title screen: the high-voltage versions of the VR4410 and
 // VR6605 are switched on for good by deleting the marker file "highvolt.doc"
-// from the current directory.
+// where start-up found it on the data path.
 void high_voltage_dialogue(Console& con) {
   if (con.high_voltage_enabled) {
     con.press_any_key("High voltage option already enabled.");
@@ -39,11 +39,14 @@ void high_voltage_dialogue(Console& con) {
   // A marker that is already gone leaves nothing to delete: the option is on
   // all the same. Any other failure keeps the option off and says why; the
   // program goes on.
-  if (::unlink("highvolt.doc") != 0 && errno != ENOENT) {
+  const std::string marker =
+      con.high_voltage_marker ? con.high_voltage_marker->string() : "highvolt.doc";
+  if (::unlink(marker.c_str()) != 0 && errno != ENOENT) {
     const int error = errno;
-    con.press_any_key(std::string("Could not delete highvolt.doc: ") + std::strerror(error));
+    con.press_any_key("Could not delete " + marker + ": " + std::strerror(error));
     return;
   }
+  con.high_voltage_marker.reset();
   con.high_voltage_enabled = true;
 }
 

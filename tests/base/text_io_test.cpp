@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -152,6 +153,63 @@ TEST(DataPath, FirstDirectoryHoldingTheFileWins) {
   ASSERT_FALSE(standard.dirs().empty());
   EXPECT_EQ(standard.dirs().front(), fs::path("."));
   EXPECT_EQ(standard.find("av-no-such-file.cmp"), fs::path("av-no-such-file.cmp"));
+}
+
+// The standard order: the current directory, AMPERVALE_DATA (when set and
+// not empty), then the data beside the program: the build's data/ next to
+// it and the installed share/ampervale found from its own folder.
+TEST(DataPath, StandardOrderTakesTheEnvironmentThenTheProgramsData) {
+  namespace fs = std::filesystem;
+  const char* before = std::getenv("AMPERVALE_DATA");
+  const std::string kept = before ? before : "";
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  setenv("AMPERVALE_DATA", "/srv/parts", 1);
+  const std::vector<fs::path> with_env = DataPath().dirs();
+  setenv("AMPERVALE_DATA", "", 1);
+  const std::vector<fs::path> empty_env = DataPath().dirs();
+  if (before)
+    setenv("AMPERVALE_DATA", kept.c_str(), 1);
+  else
+    unsetenv("AMPERVALE_DATA");
+  ASSERT_GE(with_env.size(), 3u);
+  EXPECT_EQ(with_env[0], fs::path("."));
+  EXPECT_EQ(with_env[1], fs::path("/srv/parts"));
+  EXPECT_EQ(with_env[2], (self.parent_path() / "data").lexically_normal());
+  ASSERT_GE(empty_env.size(), 2u);
+  EXPECT_EQ(empty_env[1], (self.parent_path() / "data").lexically_normal());
+
+  struct Case {
+    const char* program;
+    const char* relative;
+    std::vector<fs::path> dirs;
+  } cases[] = {
+      {"/usr/bin/ampervale", "../share/ampervale", {"/usr/bin/data", "/usr/share/ampervale"}},
+      {"/opt/av/bin/ampervale",
+       "../share/ampervale",
+       {"/opt/av/bin/data", "/opt/av/share/ampervale"}},
+      // The program's own path unknown: the configured prefix's data.
+      {"", "../share/ampervale", {"/usr/local/share/ampervale"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(data_beside_program(c.program, c.relative, "/usr/local/share/ampervale"), c.dirs)
+        << c.program;
+}
+
+// The marker is the first highvolt.doc on the path, the one to delete.
+TEST(DataPath, HighVoltageMarkerIsTheFirstReadableOne) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / "av_marker_test";
+  fs::remove_all(root);
+  fs::create_directories(root / "here");
+  fs::create_directories(root / "shared");
+  fs::create_directories(root / "installed");
+  std::ofstream(root / "installed" / "highvolt.doc") << "";
+  DataPath data({root / "here", root / "shared", root / "installed"});
+  EXPECT_EQ(find_high_voltage_marker(data), root / "installed" / "highvolt.doc");
+  std::ofstream(root / "shared" / "highvolt.doc") << "";
+  EXPECT_EQ(find_high_voltage_marker(data), root / "shared" / "highvolt.doc");
+  EXPECT_EQ(find_high_voltage_marker(DataPath({root / "here"})), std::nullopt);
+  fs::remove_all(root);
 }
 
 TEST(TextSink, LinesEndInCrLf) {

@@ -17,11 +17,12 @@ struct BatchResult {
 };
 
 // `args` is put on the command line as it stands (quote what needs it).
-inline BatchResult run_batch(const std::filesystem::path& dir, const std::string& args) {
+inline BatchResult run_batch(const std::filesystem::path& dir, const std::string& args,
+                             const std::string& program = AV_BINARY) {
   const auto out = dir / ".batch.out";
   const auto err = dir / ".batch.err";
-  const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(AV_BINARY) + "' " + args +
-                          " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
+  const std::string cmd = "cd '" + dir.string() + "' && '" + program + "' " + args + " >'" +
+                          out.string() + "' 2>'" + err.string() + "' </dev/null";
   const int status = std::system(cmd.c_str());
   BatchResult r;
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

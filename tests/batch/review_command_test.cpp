@@ -24,6 +24,7 @@
 #include "batch/shipped_dir.h"
 #include "batch/sweep_map.h"
 #include "e2e/run_program.h"
+#include "support/program_without_data.h"
 
 namespace av::test {
 namespace {
@@ -89,9 +90,10 @@ HandLoop buck_loop(double vin, double load, double l, double c, double esr) {
   return h;
 }
 
-json design_json(const fs::path& dir, const std::string& options = "") {
+json design_json(const fs::path& dir, const std::string& options = "",
+                 const std::string& program = AV_BINARY) {
   const BatchResult r =
-      run_batch(dir, std::string("design ") + kBuck + " --format json " + options);
+      run_batch(dir, std::string("design ") + kBuck + " --format json " + options, program);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   return json::parse(r.out);
 }
@@ -214,7 +216,7 @@ TEST(ReviewCommand, PartDataOfTheDataPathGivesTheDatasheetRatings) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ShippedDir shipped(c.parts);
-    const json doc = design_json(shipped.dir.path);
+    const json doc = design_json(shipped.dir.path, "", program_without_data());
     const json& review = doc.at("review");
     const json* v = check(review, "rectifier_voltage");
     const json* a = check(review, "rectifier_current");

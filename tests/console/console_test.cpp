@@ -356,45 +356,47 @@ TEST(Entry, ReadTextShowsWhatIsTyped) {
 TEST(Entry, ReadNumberAndReadPlainNumberKeySequences) {
   // read_number takes an engineering prefix and the letters of a unit after
   // it; read_plain_number only digits, one point, a leading minus and
-  // Backspace. Both end with an empty message line.
+  // Backspace. Both end with an empty message line. A letter that cannot
+  // stand in the number rings the bell.
   struct Case {
     bool plain;
     std::string keys;
     double value;
+    int bells;
   };
   const Case cases[] = {
-      {false, "4.7u\r", 4.7e-6},
-      {false, "10M\r", 1e7},
-      {false, "10m\r", 0.01},
-      {false, "2.2kOhm\r", 2200},
-      {false, "-5\r", -5},
-      {false, "1.5.2\r", 1.52},
-      {false, "\r", 0},
-      {false, "\b\r", 0},
-      {false, "12\b3\r", 13},
-      {false, "4.7u\b\b\b\b5\r", 5},
-      {false, "1.\b.5\r", 1.5},
-      {false, "10kHz\b\b\b\r", 10},
-      {false, "10kHz\b\b7\r", 1e4},
-      {false, "10k\b7\r", 107},
-      {false, "-\b-3\r", -3},
-      {false, "x5\r", 5},
-      {false, "5-\r", 5},
-      {false, "5x\r", 5},
-      {false, "5k5.\r", 5000},
-      {false, "4.7uF\r", 4.7e-6},
-      {false, "100kHz\r", 1e5},
-      {false, "47n\r", 4.7e-8},
-      {false, "3-3\r", 33},
-      {false, "22P\r", 22e-12},
-      {false, ".\b\r", 0},
-      {true, "4.7u\r", 4.7},
-      {true, "12k\r", 12},
-      {true, "-1.5\r", -1.5},
-      {true, "1.5.2\r", 1.52},
-      {true, "\r", 0},
-      {true, "2\b\b-7\r", -7},
-      {true, "9m9\r", 99},
+      {false, "4.7u\r", 4.7e-6, 0},
+      {false, "10M\r", 1e7, 0},
+      {false, "10m\r", 0.01, 0},
+      {false, "2.2kOhm\r", 2200, 0},
+      {false, "-5\r", -5, 0},
+      {false, "1.5.2\r", 1.52, 0},
+      {false, "\r", 0, 0},
+      {false, "\b\r", 0, 0},
+      {false, "12\b3\r", 13, 0},
+      {false, "4.7u\b\b\b\b5\r", 5, 0},
+      {false, "1.\b.5\r", 1.5, 0},
+      {false, "10kHz\b\b\b\r", 10, 0},
+      {false, "10kHz\b\b7\r", 1e4, 0},
+      {false, "10k\b7\r", 107, 0},
+      {false, "-\b-3\r", -3, 0},
+      {false, "x5\r", 5, 1},
+      {false, "5-\r", 5, 0},
+      {false, "5x\r", 5, 1},
+      {false, "5k5.\r", 5000, 0},
+      {false, "4.7uF\r", 4.7e-6, 0},
+      {false, "100kHz\r", 1e5, 0},
+      {false, "47n\r", 4.7e-8, 0},
+      {false, "3-3\r", 33, 0},
+      {false, "22P\r", 22e-12, 0},
+      {false, ".\b\r", 0, 0},
+      {true, "4.7u\r", 4.7, 1},
+      {true, "12k\r", 12, 1},
+      {true, "-1.5\r", -1.5, 0},
+      {true, "1.5.2\r", 1.52, 0},
+      {true, "\r", 0, 0},
+      {true, "2\b\b-7\r", -7, 0},
+      {true, "9m9\r", 99, 1},
   };
   for (const auto& c : cases) {
     TestConsole t;
@@ -403,6 +405,7 @@ TEST(Entry, ReadNumberAndReadPlainNumberKeySequences) {
         c.plain ? t.con.read_plain_number("Number of outputs: ") : t.con.read_number("Cout = ");
     SCOPED_TRACE(testing::Message() << (c.plain ? "plain " : "") << c.keys);
     EXPECT_DOUBLE_EQ(value, c.value);
+    EXPECT_EQ(t.backend.bells, c.bells);
     EXPECT_TRUE(t.backend.keys.empty());
     EXPECT_EQ(t.con.screen.row_utf8(1), "");  // the entry ends with an empty message
   }

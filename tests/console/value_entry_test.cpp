@@ -220,6 +220,35 @@ TEST(RealValueEdit, TypingStateMachine) {
   }
 }
 
+// A letter typed where the number cannot take it is not taken, and the bell
+// says so, as for other refused keys; the prefixes and a unit's letters
+// after one are taken without it.
+TEST(RealValueEdit, LettersTheNumberCannotTakeRingTheBell) {
+  struct Case {
+    const char* what;
+    int first;
+    std::vector<int> keys;
+    double value;
+    int bells;
+  };
+  const Case cases[] = {
+      {"two letters after digits", '2', {'x', 'A', CR}, 2, 2},
+      {"a letter in the emptied field", '1', {BS, 'q', '3', CR}, 3, 1},
+      {"prefix and unit", '2', {'k', 'H', 'z', CR}, 2000, 0},
+      {"digits and a point", '1', {'.', '5', CR}, 1.5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestConsole rig;
+    for (int k : c.keys) rig.backend.press({k});
+    RealValue v(7, "F", appfunction::af_true);
+    int key = c.first;
+    EXPECT_TRUE(edit_value(rig.con, v, key, 40, 10, 15));
+    EXPECT_NEAR(v.value, c.value, c.value * 1e-12);
+    EXPECT_EQ(rig.backend.bells, c.bells);
+  }
+}
+
 TEST(RealValueEdit, ARefusalShowsTheChecksMessage) {
   TestConsole rig;
   rig.backend.press({'5', CR, 'x'});

@@ -58,7 +58,8 @@ TEST(CommandLine, HelpVersionAndBadOptions) {
 
   RunResult version = run_program(dir.path, "", "--version");
   EXPECT_EQ(version.exit_code, 0);
-  EXPECT_EQ(version.out.rfind("ampervale ", 0), 0u) << version.out;
+  // One version everywhere: the title screen's "Version 3.01".
+  EXPECT_EQ(version.out, "ampervale 3.01\n");
   EXPECT_TRUE(version.screens.empty());
 
   for (const char* bad : {"--bogus", "--rows", "--rows x", "--rows 0", "--graphics colour",
@@ -198,7 +199,7 @@ TEST(StartUp, TallerScreenFromRows) {
 TEST(StartUp, ScreenLowerThan25RowsIsRefusedBeforeAnythingIsDrawn) {
   WorkDir dir;
   RunResult r = run_program(dir.path, kPastTitle, "--rows 24");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);  // a start that could not run
   EXPECT_TRUE(r.screens.empty());
   EXPECT_NE(r.out.find("Goodbye..."), std::string::npos) << r.out;
 }
@@ -296,7 +297,7 @@ TEST(MainLoop, ReadmePagesByScreenLessThreeLines) {
 
 TEST(MainLoop, MissingReadmeIsReportedAndTheHelpComesBack) {
   WorkDir dir(false);
-  RunResult r = run_program(dir.path, kPastTitle + "<F1> <Enter>");
+  RunResult r = run_program(dir.path, kPastTitle + "<F1> <Enter>", "", program_without_data());
   ASSERT_EQ(r.screens.size(), 5u);
   EXPECT_EQ(row(r.screens[3], 1),
             "\"readme.doc\" file does not exist.  Press any key to continue.");

@@ -43,7 +43,7 @@ TEST(OddFilesProgram, FifosAndDevicesInPlaceOfCataloguesManualAndPrinter) {
       dir.path,
       keys + rest + "N N N N N N      # no edits, thermal check, modify, save, display, print\n" +
           "Y <Space>                    # print part list: refused\n" + "N\n",
-      "--printer lpt1");
+      "--printer lpt1", program_without_data());
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const std::vector<std::string> shown = notices(r);
   auto has = [&](const std::string& text) {

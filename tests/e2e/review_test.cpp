@@ -410,7 +410,8 @@ TEST(DesignReview, ThePartsDatabaseBesideTheCataloguesIsRead) {
     for (const auto& e : fs::directory_iterator(fs::path(AV_SOURCE_DIR) / "data"))
       if (e.is_regular_file()) fs::copy_file(e.path(), dir.path / e.path().filename());
     if (parts) add_parts_database(dir.path);
-    const RunResult r = run_program(dir.path, kWorkedBuck + "N <F2> <End> N N N N N\n");
+    const RunResult r =
+        run_program(dir.path, kWorkedBuck + "N <F2> <End> N N N N N\n", "", program_without_data());
     ASSERT_EQ(r.exit_code, 0) << r.err;
     std::string whole;
     for (const std::string& s : r.screens)

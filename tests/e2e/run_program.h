@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/program_without_data.h"
 #include "support/text_files.h"
 #include "support/worked_catalogues.h"
 
@@ -144,16 +145,17 @@ inline std::vector<std::string> notices(const RunResult& r) {
 
 // Runs `ampervale --keys <script> --screen-log <log> [extra]` in `dir`.
 inline RunResult run_program(const std::filesystem::path& dir, const std::string& keys,
-                             const std::string& extra_args = "") {
+                             const std::string& extra_args = "",
+                             const std::string& program = AV_BINARY) {
   auto keyfile = dir / ".keys.txt";
   auto logfile = dir / ".screen.log";
   auto outfile = dir / ".stdout";
   auto errfile = dir / ".stderr";
   spit(keyfile, keys);
   std::filesystem::remove(logfile);
-  std::string cmd = "cd '" + dir.string() + "' && '" + std::string(AV_BINARY) + "' --keys '" +
-                    keyfile.string() + "' --screen-log '" + logfile.string() + "' " + extra_args +
-                    " >'" + outfile.string() + "' 2>'" + errfile.string() + "' </dev/null";
+  std::string cmd = "cd '" + dir.string() + "' && '" + program + "' --keys '" + keyfile.string() +
+                    "' --screen-log '" + logfile.string() + "' " + extra_args + " >'" +
+                    outfile.string() + "' 2>'" + errfile.string() + "' </dev/null";
   int status = std::system(cmd.c_str());
   RunResult r;
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

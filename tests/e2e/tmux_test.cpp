@@ -182,6 +182,15 @@ TEST(Terminal, TitleHelpReadmeAndEscExit) {
   ASSERT_TRUE(pane.wait_for("Use the <Page Up> and <Page Down> keys to move.")) << pane.screen();
   pane.keys("End");
   ASSERT_TRUE(pane.wait_for_row(1, kTopologyQuestion)) << pane.screen();
+  // In the manual SPACE pages on (its first row moves 22 lines further) and
+  // q leaves as END does.
+  pane.keys("F1");
+  ASSERT_TRUE(pane.wait_for_row(2, "AMPERVALE 3.01 - User's manual")) << pane.screen();
+  const std::string line_23 = pane.row(24);
+  pane.keys("Space");
+  ASSERT_TRUE(pane.wait_for_row(2, line_23)) << pane.screen();
+  pane.keys("q");
+  ASSERT_TRUE(pane.wait_for_row(1, kTopologyQuestion)) << pane.screen();
 
   // ESC is taken at once, not after the usual wait for the rest of a key
   // sequence (a second with curses' default): the best of three tries.
@@ -469,7 +478,8 @@ TEST(Terminal, ColourSchemeFollowsTheTerminalAndNoColor) {
   }
 }
 
-TEST(Terminal, TooSmallTerminalsAreRefusedWithExitCode0) {
+// A terminal too small to run in is a start that failed: exit code 1.
+TEST(Terminal, TooSmallTerminalsAreRefusedWithExitCode1) {
   NEED_TMUX();
   struct Case {
     int width, height;
@@ -481,7 +491,7 @@ TEST(Terminal, TooSmallTerminalsAreRefusedWithExitCode0) {
     Pane pane(dir, c.width, c.height);
     ASSERT_TRUE(pane.started());
     pane.type_line(program_line());
-    EXPECT_TRUE(pane.wait_for("exit=0")) << pane.screen();
+    EXPECT_TRUE(pane.wait_for("exit=1")) << pane.screen();
     EXPECT_NE(pane.screen().find(c.says), std::string::npos) << pane.screen();
     EXPECT_EQ(pane.screen().find("PRESS ANY KEY"), std::string::npos);
   }
@@ -492,9 +502,9 @@ TEST(Terminal, TerminalsThatCannotShowAFullScreenAreRefused) {
   WorkDir dir;
   Pane pane(dir, 80, 25);
   ASSERT_TRUE(pane.started());
-  // No cursor addressing, an unknown type, no type at all.
+  // No cursor addressing, no type at all.
   int n = 0;
-  for (const char* env : {"TERM=dumb", "TERM=no-such-terminal", "TERM="}) {
+  for (const char* env : {"TERM=dumb", "TERM="}) {
     // Each run says its own number, so no earlier run's end is taken for it.
     const std::string done = "case " + std::to_string(++n) + " exit=";
     pane.type_line("clear; LC_ALL=C.UTF-8 " + std::string(env) + " " + quote(AV_BINARY) +
@@ -504,6 +514,49 @@ TEST(Terminal, TerminalsThatCannotShowAFullScreenAreRefused) {
     EXPECT_EQ(pane.screen().find("PRESS ANY KEY"), std::string::npos) << env;
     expect_terminal_usable(pane);
   }
+}
+
+// A type this machine has no description of (kitty's own, seen over ssh)
+// runs with the closest common one, and one line says which.
+TEST(Terminal, ATypeWithoutADescriptionFallsBackToACommonOne) {
+  NEED_TMUX();
+  WorkDir dir;
+  Pane pane(dir, 80, 25);
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(
+      at_topology_question(pane, "clear; " + program_line("LC_ALL=C.UTF-8 TERM=no-such-terminal")));
+  EXPECT_EQ(pane.row(3), kHelpLine);
+  ASSERT_TRUE(left_by_esc(pane));
+  const std::string notice =
+      "ampervale: unknown terminal type 'no-such-terminal'; using xterm-256color";
+  EXPECT_NE(pane.screen().find(notice), std::string::npos) << pane.screen();
+  expect_terminal_usable(pane);
+}
+
+// Started in a taller window and made 80 x 25, the program goes on: the
+// screen it laid out for 30 rows shows without rows that only repeat the
+// frame, so the values typed and the result box stay in sight.
+TEST(Terminal, StartedTallerAndShrunkTo80x25ItGoesOn) {
+  NEED_TMUX();
+  WorkDir dir;
+  Pane pane(dir, 100, 30);
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(at_topology_question(pane, program_line()));
+  pane.tmux("resize-window -t t -x 80 -y 25");
+  ASSERT_TRUE(pane.wait_for_display("#{pane_height}", "25"));
+  pane.keys("3");
+  ASSERT_TRUE(pane.wait_for("Minimum input voltage for this supply")) << pane.screen();
+  EXPECT_EQ(pane.screen().find("needs a terminal"), std::string::npos) << pane.screen();
+  for (const char* k : {"7", "Enter", "20", "Enter", "50", "Enter", "0", "Enter", "5", "Enter", "1",
+                        "Enter", "End", "y", "n"})
+    pane.keys(k);
+  ASSERT_TRUE(pane.wait_for_row(1, "Perform thermal check? (Y/N)")) << pane.screen();
+  const std::string screen = pane.screen();
+  EXPECT_NE(screen.find("Vinmax =   20.00 V"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("L =  270.00 uH"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Phase margin"), std::string::npos) << screen;
+  EXPECT_NE(pane.row(25).find("Buck"), std::string::npos) << screen;  // the status line
+  ASSERT_TRUE(left_by_esc(pane));
 }
 
 TEST(Terminal, ResizeRedrawsAndTooNarrowSaysSo) {

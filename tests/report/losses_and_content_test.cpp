@@ -197,7 +197,7 @@ TEST(ReportContent, EveryTopologyFillsEverySection) {
     power_supply& p = *d.design;
     ReportOptions o;
     o.date = "2026-12-21";
-    o.program = "AMPERVALE 3.1.0";
+    o.program = "AMPERVALE 3.01";
     o.thermal_checked = true;
     o.tolerance.samples = 2000;
     const std::vector<std::string> notices = {"Note: a notice", "Another"};
@@ -212,7 +212,7 @@ TEST(ReportContent, EveryTopologyFillsEverySection) {
     EXPECT_EQ(r.chip, p.get_chip_name());
     EXPECT_EQ(r.package, "TO-220");
     EXPECT_EQ(r.date, "2026-12-21");
-    EXPECT_EQ(r.program, "AMPERVALE 3.1.0");
+    EXPECT_EQ(r.program, "AMPERVALE 3.01");
 
     // The inputs and limits: one row per row of the column, with its value
     // as the column shows it and its relation.

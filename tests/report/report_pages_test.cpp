@@ -285,7 +285,7 @@ ReportData full_report() {
   r.chip = "VR6610T-5";
   r.package = "TO-220";
   r.date = "2026-12-21";
-  r.program = "AMPERVALE 3.1.0";
+  r.program = "AMPERVALE 3.01";
   r.inputs = {{"Input", "Value", "Unit"},
               {{"Vinmin", "8", "V"},
                {"Vinmax", "40", "V"},
@@ -350,7 +350,7 @@ ReportData sparse_report() {
   r.title = "Flyback converter";
   r.chip = "VR6620";
   r.date = "2026-12-21";
-  r.program = "AMPERVALE 3.1.0";
+  r.program = "AMPERVALE 3.01";
   r.inputs = {{"Input", "Value"}, {{"Vinmin", "36"}}};
   r.tolerance.why_not = "Not run: the design has no loop to analyse.";
   return r;
@@ -864,7 +864,7 @@ TEST_F(ReportPages, ReviewOfADesignWithASeriousFinding) {
   ASSERT_TRUE(d.design);
   ReportOptions o;
   o.tolerance_analysis = false;
-  o.program = "AMPERVALE 3.1.0";
+  o.program = "AMPERVALE 3.01";
   const ReportData r = build_report_data(*d.design, d.notices, o);
   const auto serious =
       std::find_if(r.review.checks.begin(), r.review.checks.end(),

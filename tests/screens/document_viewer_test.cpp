@@ -94,6 +94,18 @@ TEST_F(Viewer, PageDownThenPageUpReturnsToTheSameFirstLine) {
   }
 }
 
+// SPACE pages on as Page Down does; q and Q leave as END does (the END the
+// test puts after the keys is never read).
+TEST_F(Viewer, SpacePagesOnAndQLeaves) {
+  for (int quit : {'q', 'Q'}) {
+    const auto& shots = view(numbered_lines(100, "\n"), {key::Space, key::PgDn, quit});
+    ASSERT_EQ(shots.size(), 3u);
+    EXPECT_EQ(row_text(shots[1], 2), "Line 23");
+    EXPECT_EQ(row_text(shots[2], 2), "Line 45");
+    EXPECT_EQ(tc_->backend.keys.size(), 1u) << "the viewer went on after q";
+  }
+}
+
 TEST_F(Viewer, UpStepsBackOneLineInLfAndCrLfFilesAlike) {
   for (std::string eol : {"\r\n", "\n"}) {
     SCOPED_TRACE(eol.size());
