@@ -110,6 +110,9 @@ struct Simulation {
   // and for each response the output and the current against time in ms
   // (time_us holds milliseconds here; no switch node), its edges marked.
   std::vector<std::string> transient_lines;
+  // The same as tables, each with its title: the load steps, the line
+  // step, the start-up, the small step's estimate, the cross-regulation.
+  std::vector<std::pair<std::string, Table>> transient_tables;
   std::vector<SimulatedWaves> transients;
 };
 

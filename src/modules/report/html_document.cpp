@@ -344,9 +344,12 @@ bool html_document(const ReportData& r, std::string& out, std::string& error) {
               "Simulated waveforms at " + r.simulation.waves[i].label,
               waves_caption(r.simulation, i), error))
         return false;
-    if (!r.simulation.transient_lines.empty()) {
+    if (!r.simulation.transient_tables.empty()) {
       p.element("h3", section::kTransients);
-      p.pre(r.simulation.transient_lines);
+      for (const auto& [title, table] : r.simulation.transient_tables) {
+        p.element("p", title + ":");
+        p.table(table);
+      }
       for (std::size_t i = 0; i < r.simulation.transients.size(); ++i)
         if (!p.figure(
                 transient_figure_height(r.simulation, i, kFigureWidth),

@@ -493,9 +493,12 @@ void flow_report(Flow& f, const ReportData& r) {
                     [&](cairo_t* cr, const Box& b) { paint_waves_figure(cr, r.simulation, i, b); });
       f.paragraph(caption, kCaption, 6);
     }
-    if (!r.simulation.transient_lines.empty()) {
+    if (!r.simulation.transient_tables.empty()) {
       f.heading(section::kTransients, 12);
-      f.lines(r.simulation.transient_lines);
+      for (const auto& [title, table] : r.simulation.transient_tables) {
+        f.paragraph(title + ":");
+        f.table(table, title);
+      }
       for (std::size_t i = 0; i < r.simulation.transients.size(); ++i) {
         f.paragraph(r.simulation.transients[i].label + " (the dashed lines mark its edges):");
         f.figure(

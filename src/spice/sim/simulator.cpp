@@ -974,9 +974,18 @@ Simulation simulate(const CircuitModel& m, const power_supply& design, bool with
   for (Pending& job : pending)
     job.child = start_run(lib, {netlist(job.model, job.opt), job.opt.tstop}, p);
   for (Pending& job : pending) {
-    const Run r = job.child.pid > 0
-                      ? finish_run(job.child)
-                      : run_netlist(lib, netlist(job.model, job.opt), job.opt.tstop, p);
+    Run r = job.child.pid > 0 ? finish_run(job.child)
+                              : run_netlist(lib, netlist(job.model, job.opt), job.opt.tstop, p);
+    // A run the simulator gave up on at a switching edge ("Timestep too
+    // small") goes once more with the trapezoidal rule, which gets past
+    // the edges where gear's rule stalls.
+    if (!r.ok && r.error.find("too small") != std::string::npos) {
+      std::string text = netlist(job.model, job.opt);
+      const std::string gear = ".options method=gear", trap = ".options method=trap";
+      if (const std::size_t at = text.find(gear); at != std::string::npos)
+        text.replace(at, gear.size(), trap);
+      r = run_netlist(lib, text, job.opt.tstop, p);
+    }
     switch (job.kind) {
       case Kind::Loop:
       case Kind::LoopHalf: {

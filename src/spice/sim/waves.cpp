@@ -1,6 +1,7 @@
 #include "spice/sim/waves.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "base/module_loader.h"
@@ -121,6 +122,100 @@ report::Table simulation_table(const Simulation& s) {
   return t;
 }
 
+std::string fixed_text(const char* format, double v) {
+  char b[48];
+  std::snprintf(b, sizeof b, format, v);
+  return b;
+}
+
+// The transient responses as the report's tables, a failed run a row that
+// says so.
+std::vector<std::pair<std::string, report::Table>> transient_tables(const Simulation& s) {
+  std::vector<std::pair<std::string, report::Table>> out;
+  const auto vin_text = [](double v) { return fixed_text("%.2f V", v); };
+  const auto mv = [](double v) { return fixed_text("%.3g mV", 1e3 * v); };
+  const auto ms = [](double v) { return fixed_text("%.2f ms", 1e3 * v); };
+  const auto amps = [](double v) { return fixed_text("%.3g A", v); };
+  const auto percent = [](double part, double whole) {
+    return fixed_text("%.2f %%", whole != 0 ? 100 * part / whole : 0);
+  };
+  if (!s.load_steps.empty()) {
+    report::Table t{{"Vin", "Load", "Dip", "Rise", "Settles (up, down)", "Peak current"}, {}};
+    for (const LoadStepResult& l : s.load_steps) {
+      const std::string load =
+          fixed_text("%.0f %%", 100 * l.from) + " \u2192 " + fixed_text("%.0f %%", 100 * l.to);
+      if (!l.ok) {
+        t.rows.push_back({vin_text(l.vin), load, "failed: " + l.error, "", "", ""});
+        continue;
+      }
+      t.rows.push_back({vin_text(l.vin), load, mv(l.dip_v) + " (" + percent(l.dip_v, l.vout) + ")",
+                        mv(l.rise_v) + " (" + percent(l.rise_v, l.vout) + ")",
+                        ms(l.settle_up_s) + ", " + ms(l.settle_down_s), amps(l.ipeak_a)});
+    }
+    out.push_back({"Load steps and back", t});
+  }
+  if (s.line_step) {
+    const LineStepResult& l = *s.line_step;
+    report::Table t{{"Input", "Output moves (up, down)", "Settles (up, down)"}, {}};
+    const std::string input =
+        vin_text(l.vin_low) + " \u2192 " + vin_text(l.vin_high) + " \u2192 " + vin_text(l.vin_low);
+    if (!l.ok)
+      t.rows.push_back({input, "failed: " + l.error, ""});
+    else
+      t.rows.push_back(
+          {input,
+           fixed_text("%+.3g mV", 1e3 * l.up_v) + ", " + fixed_text("%+.3g mV", 1e3 * l.down_v),
+           ms(l.settle_up_s) + ", " + ms(l.settle_down_s)});
+    out.push_back({"Line step at full load", t});
+  }
+  if (!s.start_ups.empty()) {
+    report::Table t{
+        {"Vin", "Overshoot", "Regulated after", "Inrush", "Peak current", "Current limit"}, {}};
+    for (const StartUpResult& u : s.start_ups) {
+      if (!u.ok) {
+        t.rows.push_back({vin_text(u.vin), "failed: " + u.error, "", "", "", ""});
+        continue;
+      }
+      t.rows.push_back(
+          {vin_text(u.vin), mv(u.overshoot_v) + " (" + percent(u.overshoot_v, u.vout) + ")",
+           u.regulated ? ms(u.regulation_s) : "not in " + ms(u.watch_s), amps(u.inrush_a),
+           amps(u.ipeak_a),
+           u.current_limit_a > 0
+               ? amps(u.current_limit_a) + (u.reaches_limit ? ", reached" : ", not reached")
+               : "none"});
+    }
+    out.push_back({"Start-up from rest, the input ramped in 1 ms", t});
+  }
+  if (s.step_estimate.measured) {
+    const StepEstimate& e = s.step_estimate;
+    report::Table t{{"Vin", "Dip", "Ring-back", "Damping", "Second-order margin", "Loop's margin"},
+                    {}};
+    t.rows.push_back({vin_text(e.vin), mv(e.dip_v), mv(e.ring_back_v), fixed_text("%.3f", e.zeta),
+                      fixed_text("%.3g\u00b0", e.phase_margin_deg),
+                      s.loop.measured ? fixed_text("%.3g\u00b0", s.loop.phase_margin_deg) : "-"});
+    out.push_back({fixed_text("Small load step, %.0f %% \u2192 100 %%", 100 * kSmallStepFrom), t});
+  }
+  if (!s.cross_regulation.empty()) {
+    report::Table t{{"Vin"}, {}};
+    const std::size_t n = s.cross_regulation.front().load_a.size();
+    for (std::size_t k = 0; k < n; ++k) t.header.push_back("Out" + std::to_string(k + 1) + " load");
+    for (std::size_t k = 0; k < n; ++k) t.header.push_back("Out" + std::to_string(k + 1));
+    for (const CrossRegulationResult& c : s.cross_regulation) {
+      std::vector<std::string> row{vin_text(c.vin)};
+      for (double a : c.load_a) row.push_back(amps(a));
+      for (std::size_t k = 0; k < n; ++k)
+        row.push_back(!c.ok ? (k ? "" : "failed: " + c.error)
+                            : fixed_text("%+.3f V", c.vout_v[k]) + " (" +
+                                  fixed_text("%+.2f %%", 100 * (c.vout_v[k] - c.nominal[k]) /
+                                                             std::fabs(c.nominal[k])) +
+                                  ")");
+      t.rows.push_back(row);
+    }
+    out.push_back({"Cross-regulation at Vinmin", t});
+  }
+  return out;
+}
+
 }  // namespace
 
 report::Simulation report_simulation(const Simulation& s) {
@@ -128,6 +223,7 @@ report::Simulation report_simulation(const Simulation& s) {
   r.run = true;
   r.lines = simulation_lines(s);
   r.transient_lines = transient_lines(s);
+  r.transient_tables = transient_tables(s);
   char b[120];
   for (const LoadStepResult& l : s.load_steps) {
     if (!l.ok || l.waves.time.empty()) continue;
