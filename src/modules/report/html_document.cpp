@@ -355,8 +355,8 @@ bool html_document(const ReportData& r, std::string& out, std::string& error) {
                 transient_figure_height(r.simulation, i, kFigureWidth),
                 [&](cairo_t* cr, const Box& b) { paint_transient_figure(cr, r.simulation, i, b); },
                 r.simulation.transients[i].label,
-                "Output voltage and " + r.simulation.current_label + " (ngspice), " +
-                    r.simulation.transients[i].label + "; the dashed lines mark its edges.",
+                r.simulation.transients[i].label +
+                    ", simulated with ngspice; the dashed lines mark its edges.",
                 error))
           return false;
     }

@@ -499,11 +499,16 @@ void flow_report(Flow& f, const ReportData& r) {
         f.paragraph(title + ":");
         f.table(table, title);
       }
+      // Each response a figure with its caption under it, kept together.
       for (std::size_t i = 0; i < r.simulation.transients.size(); ++i) {
-        f.paragraph(r.simulation.transients[i].label + " (the dashed lines mark its edges):");
-        f.figure(
-            transient_figure_height(r.simulation, i, f.width()),
-            [&](cairo_t* cr, const Box& b) { paint_transient_figure(cr, r.simulation, i, b); });
+        const std::string caption = r.simulation.transients[i].label +
+                                    ", simulated with ngspice; the dashed lines mark its edges.";
+        const double height = transient_figure_height(r.simulation, i, f.width());
+        f.keep(height + 4 + f.paragraph_height(caption, kCaption));
+        f.figure(height, [&](cairo_t* cr, const Box& b) {
+          paint_transient_figure(cr, r.simulation, i, b);
+        });
+        f.paragraph(caption, kCaption, 6);
       }
     }
   }
