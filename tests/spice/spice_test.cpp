@@ -458,6 +458,10 @@ TEST_P(SpiceDesign, LineStepRecoversWithinItsWatch) {
   Simulated sim;
   ASSERT_TRUE(simulated(c, sim, {false, true, false}));
   ASSERT_TRUE(sim.simulation.line_step);
+  // Only what was asked for ran.
+  EXPECT_TRUE(sim.simulation.load_steps.empty());
+  EXPECT_TRUE(sim.simulation.start_ups.empty());
+  EXPECT_FALSE(sim.simulation.step_estimate.measured);
   const spice::LineStepResult& l = *sim.simulation.line_step;
   ASSERT_TRUE(l.ok) << l.error;
   const double vout = std::fabs(sim.model.outputs.front().vout);
@@ -467,6 +471,36 @@ TEST_P(SpiceDesign, LineStepRecoversWithinItsWatch) {
   EXPECT_LT(std::fabs(l.down_v), 0.1 * vout) << c.name;
   EXPECT_LT(l.settle_up_s, 0.8 * l.watch_s) << c.name;
   EXPECT_LT(l.settle_down_s, 0.8 * l.watch_s) << c.name;
+}
+
+// --transients: the names in any order, "none", and anything else refused
+// with the name it did not know.
+TEST(Spice, TransientResponsesAreChosenByName) {
+  struct Row {
+    const char* text;
+    bool ok, load, line, start_up;
+  };
+  const Row rows[] = {
+      {"load,line,startup", true, true, true, true},
+      {"startup,load", true, true, false, true},
+      {"line", true, false, true, false},
+      {"none", true, false, false, false},
+      {"load,", false, false, false, false},
+      {"Load", false, false, false, false},
+      {"", false, false, false, false},
+  };
+  for (const Row& r : rows) {
+    spice::TransientChoice c;
+    std::string why;
+    EXPECT_EQ(spice::parse_transients(r.text, c, why), r.ok) << r.text;
+    if (!r.ok) {
+      EXPECT_NE(why.find("unknown transient"), std::string::npos) << r.text << ": " << why;
+      continue;
+    }
+    EXPECT_EQ(c.load, r.load) << r.text;
+    EXPECT_EQ(c.line, r.line) << r.text;
+    EXPECT_EQ(c.start_up, r.start_up) << r.text;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Topologies, SpiceDesign, ::testing::ValuesIn(kCases),
