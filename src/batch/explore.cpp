@@ -103,6 +103,29 @@ std::string signature_of(const Design& d) {
   return s;
 }
 
+// The board a package covers: its footprint where its standard gives one,
+// else its body's length times width; its body's height.
+Outline outline_of(const PackageData& p) {
+  const Dimensions& covers = p.footprint ? *p.footprint : p.body;
+  return Outline{covers.length_mm * covers.width_mm, p.body.height_mm};
+}
+
+// The regulator's package, by its letter, as packages.txt names it.
+const char* regulator_package(char letter) {
+  switch (letter) {
+    case 'N':
+      return "DIP-16";
+    case 'M':
+      return "SO-24";
+    case 'T':
+      return "TO-220-5";
+    case 'K':
+      return "TO-3";
+    default:
+      return "";
+  }
+}
+
 CandidateScores scores_of(const Design& d, const Review* review, const Efficiency* e,
                           const PartData* parts) {
   CandidateScores s;
@@ -132,7 +155,7 @@ CandidateScores scores_of(const Design& d, const Review* review, const Efficienc
   s.parts = static_cast<int>(d.parts.size());
   if (parts)
     for (const DesignedPart& p : d.parts)
-      if (const std::optional<Outline> o = part_outline(p, *parts)) {
+      if (const std::optional<Outline> o = part_outline(p, *parts, d.package)) {
         ++s.sized_parts;
         s.area_mm2 += o->area_mm2;
         if (o->height_mm) s.height_mm = std::max(s.height_mm.value_or(0), *o->height_mm);
@@ -366,7 +389,12 @@ std::vector<std::string> design_arguments(const DesignRequest& r) {
   return a;
 }
 
-std::optional<Outline> part_outline(const DesignedPart& part, const PartData& parts) {
+std::optional<Outline> part_outline(const DesignedPart& part, const PartData& parts,
+                                    char regulator) {
+  if (part.name == "U1" && !part.in_component_column) {
+    const PackageData* p = parts.package(regulator_package(regulator));
+    return p ? std::optional<Outline>(outline_of(*p)) : std::nullopt;
+  }
   for (const PartIdentity& id : part.identities) {
     std::string size;
     if (const InductorData* l = parts.inductor(id.part_number))
@@ -379,8 +407,9 @@ std::optional<Outline> part_outline(const DesignedPart& part, const PartData& pa
       size = r->size;
     else if (const TransformerData* t = parts.transformer(id.part_number))
       size = t->size;
-    else if (const DiodeData* d = parts.diode(id.part_number))
-      size = d->package;
+    else if (const DiodeData* d = parts.diode(id.part_number)) {
+      if (const PackageData* p = parts.package(d->package)) return outline_of(*p);
+    }
     if (const std::optional<Dimensions> dim = dimensions_of(size))
       return Outline{dim->length_mm * dim->width_mm, dim->height_mm};
   }

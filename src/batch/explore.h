@@ -60,8 +60,8 @@ struct CandidateScores {
   std::optional<double> phase_margin_deg;
   Severity review_worst = Severity::Ok;
   int warnings = 0, serious = 0;
-  // The board area of the parts whose datasheet rows give their outline
-  // (mm^2), the tallest of them (mm), how many parts have an outline and
+  // The board area of the parts whose datasheet rows or packages give their
+  // outline (mm^2), the tallest of them (mm), how many parts have an outline and
   // how many parts the design has (the component column, the transformer
   // and the regulator).
   double area_mm2 = 0;
@@ -109,12 +109,15 @@ DesignRequest requirement_request(const Requirements& r);
 std::vector<std::string> design_arguments(const DesignRequest& r);
 
 // The outline area (mm^2) and height (mm) of a part whose datasheet row in
-// `parts` gives its size; nullopt for one without a row or a size.
+// `parts` gives its size, of a diode whose row's package has an outline in
+// the package table, and of the regulator (U1) in the package `regulator`
+// (N, M, T or K); nullopt for a part without a row or a size.
 struct Outline {
   double area_mm2 = 0;
   std::optional<double> height_mm;
 };
-std::optional<Outline> part_outline(const DesignedPart& part, const PartData& parts);
+std::optional<Outline> part_outline(const DesignedPart& part, const PartData& parts,
+                                    char regulator);
 
 // Designs, scores and ranks every candidate with `jobs` threads.
 Exploration explore(const ExploreCommand& command, int jobs);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -68,6 +69,38 @@ TEST(ExploreCommand, FiveVoltsFromSevenToTwentyTheBuckIsMostEfficient) {
   for (const json& c : shown.at("candidates")) EXPECT_NE(c.at("review_worst"), "serious");
   EXPECT_EQ(shown.at("candidates").size() + shown.at("serious_hidden").get<std::size_t>(),
             all.size());
+}
+
+// The regulator and the rectifier count with their packages' outlines: the
+// same buck in the four packages differs in area by the packages' boards
+// alone (19.4 x 7.6 mm DIP-16 lead rows, 15.4 x 10.3 mm SO-24 lead tips,
+// a TO-220 standing 10.3 x 4.5 mm, the TO-3 flange 39.4 x 26.7 mm), and
+// the TO-220's 15.1 mm is the tallest of its parts.
+TEST(ExploreCommand, TheRegulatorAndTheRectifierCountWithTheirPackages) {
+  ShippedDir d;
+  const json doc = explore_json(d, "--vin 7:20 --ta 0:50 --vout 5 --iout 1 --all");
+  std::map<std::string, const json*> buck;  // by package
+  for (const json& c : doc.at("candidates"))
+    if (c.at("topology") == "buck" && c.at("diode") == "schottky" &&
+        c.at("magnetics") == "L standard")
+      buck.emplace(c.at("package").get<std::string>(), &c);
+  ASSERT_EQ(buck.size(), 4u);
+  const double t = buck.at("T")->at("area_mm2").get<double>();
+  const struct {
+    const char* package;
+    double more_than_t;  // mm^2
+  } cases[] = {{"N", 19.4 * 7.6 - 10.3 * 4.5},
+               {"M", 15.4 * 10.3 - 10.3 * 4.5},
+               {"K", 39.4 * 26.7 - 10.3 * 4.5}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(buck.at(c.package)->at("area_mm2").get<double>() - t, c.more_than_t, 1e-9)
+        << c.package;
+  for (const auto& [package, c] : buck) {
+    // U1 and D1 at least: the buck's parts without a row or a size add nothing.
+    EXPECT_GE(c->at("sized_parts").get<int>(), 2) << package;
+    EXPECT_GT(c->at("area_mm2").get<double>(), 0) << package;
+  }
+  EXPECT_EQ(buck.at("T")->at("height_mm").get<double>(), 15.1);
 }
 
 TEST(ExploreCommand, WhichTopologiesQualify) {
