@@ -12,6 +12,7 @@
 #include "batch/design_run.h"
 #include "batch/efficiency_report.h"
 #include "batch/review_report.h"
+#include "catalogue/catalogue.h"
 #include "catalogue/part_data.h"
 #include "converters/registry.h"
 
@@ -26,6 +27,9 @@ constexpr char kPackages[] = {'N', 'M', 'T', 'K'};
 // The larger catalogue output capacitors tried beside the one the look-up
 // took first.
 constexpr int kOtherCapacitors = 3;
+// The further catalogue inductors tried beside the one the look-up took
+// first.
+constexpr int kOtherInductors = 3;
 // The loads the candidates' efficiency is scored at.
 constexpr double kScoredLoads[] = {0.5, 1.0};
 
@@ -85,7 +89,24 @@ struct Trial {
   // its name in the component column and its capacitance (F).
   std::string capacitor;
   double capacitance = 0;
+  // The inductor, when the look-up found it in a catalogue for a limit
+  // `L >`: its inductance (H) and the current limit it was looked up for
+  // (Iswpeak, A).
+  std::optional<double> inductance, inductor_current;
 };
+
+// A set of answers around a designed one; `catalogue_inductor` when its
+// typed inductance must find a catalogue inductor to be a candidate.
+struct Variant {
+  DesignRequest answers;
+  bool catalogue_inductor = false;
+};
+
+std::optional<double> limit_value(const Design& d, std::string_view name, char relation) {
+  for (const LimitValue& l : d.limits)
+    if (l.name == name && l.relation == relation) return l.value;
+  return std::nullopt;
+}
 
 std::string signature_of(const Design& d) {
   std::string s =
@@ -163,8 +184,8 @@ CandidateScores scores_of(const Design& d, const Review* review, const Efficienc
   return s;
 }
 
-Trial trial_of(const DesignRequest& answers, CatalogueFiles& view, const PartData* parts,
-               const ReviewSettings& settings) {
+Trial trial_of(const DesignRequest& answers, bool catalogue_inductor, CatalogueFiles& view,
+               const PartData* parts, const ReviewSettings& settings) {
   Trial t;
   const DesignRun run = run_design(answers, &view);
   if (run.outcome != DesignRun::Outcome::Designed || !run.value) return t;
@@ -175,6 +196,11 @@ Trial trial_of(const DesignRequest& answers, CatalogueFiles& view, const PartDat
   // An output capacitor typed in that no catalogue part meets.
   for (const auto& [item, value] : answers.sets)
     if (const DesignedPart* p = run.value->part(item); !p || p->no_catalogue_part) return t;
+  // An inductance typed in that no catalogue inductor meets.
+  if (catalogue_inductor)
+    if (const DesignedPart* l = run.value->part("L");
+        !l || l->no_catalogue_part || l->identities.empty())
+      return t;
   const std::optional<Review> review = review_run(run, parts, settings);
   const std::optional<Efficiency> efficiency = efficiency_run(run, parts, kScoredLoads);
   const Design& d = *run.value;
@@ -186,6 +212,11 @@ Trial trial_of(const DesignRequest& answers, CatalogueFiles& view, const PartDat
     t.capacitor = cout->name;
     t.capacitance = *cout->value;
   }
+  if (const DesignedPart* l = d.part("L");
+      l && l->in_component_column && l->value && !l->no_catalogue_part && !l->identities.empty()) {
+    const std::optional<double> current = limit_value(d, "Iswpeak", '=');
+    if (current && limit_value(d, "L", '>')) t.inductance = *l->value, t.inductor_current = current;
+  }
   Candidate& c = t.candidate;
   c.answers = answers;
   c.arguments = design_arguments(answers);
@@ -193,6 +224,7 @@ Trial trial_of(const DesignRequest& answers, CatalogueFiles& view, const PartDat
   c.chip = d.chip_name;
   c.package = d.package;
   c.magnetics = what_magnetics(answers);
+  if (catalogue_inductor) c.magnetics += " " + d.part("L")->identities.front().part_number;
   c.scores = scores_of(d, review ? &*review : nullptr, efficiency ? &*efficiency : nullptr, parts);
   return t;
 }
@@ -237,6 +269,41 @@ std::vector<DesignRequest> capacitor_variants(const DesignRequest& answers, cons
     std::snprintf(text, sizeof text, "%gu", value * 1e6);
     r.sets.emplace_back(trial.capacitor, text);
     out.push_back(std::move(r));
+  }
+  return out;
+}
+
+// The answers that give a design with a catalogue inductor for its limit
+// `L >` the next larger catalogue inductors that meet the limits: the
+// records of ind.cmp, in its order, of a larger inductance and a rating of
+// at least the current the first was looked up for, each typed as the
+// engineer's inductance (`--inductor L=...`), which the design looks up in
+// the same catalogue for exactly that inductance. A larger inductance only
+// lowers the peak current, so each still meets the limits.
+std::vector<Variant> inductor_variants(const DesignRequest& answers, const Trial& trial,
+                                       CatalogueFiles& files) {
+  std::vector<Variant> out;
+  if (!trial.inductance || !trial.inductor_current) return out;
+  const ParsedCatalogue* inductors = files.records("ind.cmp", 2);
+  if (!inductors) return out;
+  CatalogueQuery q;
+  q.n = 2;
+  q.tests = {AtLeast, AtLeast};
+  q.lower[1] = *trial.inductor_current;
+  double above = *trial.inductance;
+  while (static_cast<int>(out.size()) < kOtherInductors) {
+    // Just past the 0.1 % the look-ups allow, so the same inductance is
+    // not found again.
+    q.lower[0] = above * 1.0011;
+    const CatalogueMatch m = inductors->search(q);
+    if (!m.found) break;
+    above = m.numbers[0];
+    Variant v{answers, true};
+    v.answers.inductor = InductorChoice::Inductance;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6gu", above * 1e6);
+    v.answers.inductor_value = text;
+    out.push_back(std::move(v));
   }
   return out;
 }
@@ -458,18 +525,22 @@ Exploration explore(const ExploreCommand& command, int jobs) {
   const std::vector<DesignRequest> standard = first_answers(command);
   std::vector<Trial> first(standard.size());
   for_each_index(standard.size(), jobs, files, [&](std::size_t i, CatalogueFiles& view) {
-    first[i] = trial_of(standard[i], view, parts, command.review);
+    first[i] = trial_of(standard[i], false, view, parts, command.review);
   });
-  std::vector<DesignRequest> around;
+  std::vector<Variant> around;
   for (std::size_t i = 0; i < standard.size(); ++i)
     if (first[i].designed) {
-      for (DesignRequest& r : variants_of(standard[i], first[i])) around.push_back(std::move(r));
+      for (DesignRequest& r : variants_of(standard[i], first[i]))
+        around.push_back({std::move(r), false});
       for (DesignRequest& r : capacitor_variants(standard[i], first[i], parts))
-        around.push_back(std::move(r));
+        around.push_back({std::move(r), false});
+      for (Variant& v : inductor_variants(standard[i], first[i], files))
+        around.push_back(std::move(v));
     }
   std::vector<Trial> second(around.size());
   for_each_index(around.size(), jobs, files, [&](std::size_t i, CatalogueFiles& view) {
-    second[i] = trial_of(around[i], view, parts, command.review);
+    second[i] =
+        trial_of(around[i].answers, around[i].catalogue_inductor, view, parts, command.review);
   });
 
   Exploration x;

@@ -2,7 +2,7 @@
 // An exploration: every set of answers that can meet a requirement (the
 // topology, the chip's package, the rectifiers, the inductance or the
 // transformer, the high-voltage regulators, larger catalogue output
-// capacitors) designed on all cores, each
+// capacitors and inductors) designed on all cores, each
 // design scored from its typed value, its review and its efficiency, and the
 // candidates ranked with the front of efficiency against board area marked.
 #include <optional>

@@ -183,6 +183,39 @@ TEST(ExploreCommand, OtherCatalogueCapacitorsMeetTheLimits) {
 // Each ranking read back in order: candidates with a serious finding after
 // the others, and within each group the objective never gets worse from one
 // line to the next.
+// 7 to 20 V in, 5 V at 0.5 A out: the buck's limits are L > 288 uH at an
+// Iswpeak of 0.625 A. The first inductor of ind.cmp that meets them is the
+// SRR1280A-331K (330 uH, 1.1 A; the 330 uH CDH80D48 before it is rated
+// 0.57 A); the next larger ones rated for 0.625 A are the 390, 470 and
+// 560 uH SRR1280A parts. Each is typed as the engineer's inductance, and
+// `ampervale design` with the candidate's options takes that very part.
+TEST(ExploreCommand, OtherCatalogueInductorsMeetTheLimits) {
+  ShippedDir d;
+  const json doc = explore_json(d, "--vin 7:20 --ta 0:50 --vout 5 --iout 0.5 --all");
+  std::set<std::string> named, designed;
+  for (const json& c : doc.at("candidates")) {
+    if (c.at("topology") != "buck" || c.at("package") != "T" || c.at("diode") != "schottky")
+      continue;
+    const std::string magnetics = c.at("magnetics");
+    const auto space = magnetics.rfind(' ');
+    if (magnetics.find("SRR") == std::string::npos) continue;
+    named.insert(magnetics.substr(space + 1));
+    std::string line = "design";
+    for (const std::string& a : c.at("arguments").get<std::vector<std::string>>())
+      line += " '" + a + "'";
+    const BatchResult r = run_batch(d.dir.path, line + " --format json");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const json design = json::parse(r.out);
+    const json* l = named_row(design.at("components"), "L");
+    ASSERT_NE(l, nullptr) << line;
+    ASSERT_FALSE(l->at("parts").empty()) << line;
+    designed.insert(l->at("parts")[0].at("part_number").get<std::string>());
+  }
+  const std::set<std::string> expected = {"SRR1280A-391K", "SRR1280A-471K", "SRR1280A-561K"};
+  EXPECT_EQ(named, expected);
+  EXPECT_EQ(designed, expected);
+}
+
 TEST(ExploreCommand, EachRankingIsInItsOrder) {
   struct Case {
     const char* rank;
@@ -250,6 +283,7 @@ TEST(ExploreCommand, PickWritesTheFilesOfDesignSave) {
       {"--vin 9:36 --ta -20:70 --vout -12 --iout 0.5 --all", "flyback", "Cout1 "},
       {"--vin 9:36 --ta -20:70 --vout -12 --iout 0.5 --all", "buckboost", "uH"},
       {"--vin 7:20 --ta 0:50 --vout 5 --iout 1 --all", "buck", "uH"},
+      {"--vin 7:20 --ta 0:50 --vout 5 --iout 0.5 --all", "buck", " SRR1280A-"},
   };
   for (const Case& c : cases) {
     ShippedDir explored, designed;
