@@ -131,13 +131,16 @@ Outline outline_of(const PackageData& p) {
   return Outline{covers.length_mm * covers.width_mm, p.body.height_mm};
 }
 
-// The regulator's package, by its letter, as packages.txt names it.
-const char* regulator_package(char letter) {
+// The regulator's package, by its letter, as packages.txt names it: the
+// VR6605 comes in the 8-pin DIP and the 14-pin small outline, the others in
+// the 16- and 24-pin ones (the thermal check's package list).
+const char* regulator_package(char letter, std::string_view family) {
+  const bool vr6605 = family.rfind("VR6605", 0) == 0;
   switch (letter) {
     case 'N':
-      return "DIP-16";
+      return vr6605 ? "DIP-8" : "DIP-16";
     case 'M':
-      return "SO-24";
+      return vr6605 ? "SO-14" : "SO-24";
     case 'T':
       return "TO-220-5";
     case 'K':
@@ -176,7 +179,7 @@ CandidateScores scores_of(const Design& d, const Review* review, const Efficienc
   s.parts = static_cast<int>(d.parts.size());
   if (parts)
     for (const DesignedPart& p : d.parts)
-      if (const std::optional<Outline> o = part_outline(p, *parts, d.package)) {
+      if (const std::optional<Outline> o = part_outline(p, *parts, d.package, d.chip_family)) {
         ++s.sized_parts;
         s.area_mm2 += o->area_mm2;
         if (o->height_mm) s.height_mm = std::max(s.height_mm.value_or(0), *o->height_mm);
@@ -456,10 +459,10 @@ std::vector<std::string> design_arguments(const DesignRequest& r) {
   return a;
 }
 
-std::optional<Outline> part_outline(const DesignedPart& part, const PartData& parts,
-                                    char regulator) {
+std::optional<Outline> part_outline(const DesignedPart& part, const PartData& parts, char regulator,
+                                    std::string_view family) {
   if (part.name == "U1" && !part.in_component_column) {
-    const PackageData* p = parts.package(regulator_package(regulator));
+    const PackageData* p = parts.package(regulator_package(regulator, family));
     return p ? std::optional<Outline>(outline_of(*p)) : std::nullopt;
   }
   for (const PartIdentity& id : part.identities) {

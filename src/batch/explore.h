@@ -7,6 +7,7 @@
 // candidates ranked with the front of efficiency against board area marked.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/request.h"
@@ -110,14 +111,15 @@ std::vector<std::string> design_arguments(const DesignRequest& r);
 
 // The outline area (mm^2) and height (mm) of a part whose datasheet row in
 // `parts` gives its size, of a diode whose row's package has an outline in
-// the package table, and of the regulator (U1) in the package `regulator`
-// (N, M, T or K); nullopt for a part without a row or a size.
+// the package table, and of the regulator (U1) of the chip family `family`
+// ("VR6610") in the package `regulator` (N, M, T or K); nullopt for a part
+// without a row or a size.
 struct Outline {
   double area_mm2 = 0;
   std::optional<double> height_mm;
 };
-std::optional<Outline> part_outline(const DesignedPart& part, const PartData& parts,
-                                    char regulator);
+std::optional<Outline> part_outline(const DesignedPart& part, const PartData& parts, char regulator,
+                                    std::string_view family);
 
 // Designs, scores and ranks every candidate with `jobs` threads.
 Exploration explore(const ExploreCommand& command, int jobs);

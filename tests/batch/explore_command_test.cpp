@@ -73,7 +73,7 @@ TEST(ExploreCommand, FiveVoltsFromSevenToTwentyTheBuckIsMostEfficient) {
 
 // The regulator and the rectifier count with their packages' outlines: the
 // same buck in the four packages differs in area by the packages' boards
-// alone (19.4 x 7.6 mm DIP-16 lead rows, 15.4 x 10.3 mm SO-24 lead tips,
+// alone (19.4 x 7.9 mm DIP-16 lead rows, 15.4 x 10.3 mm SO-24 lead tips,
 // a TO-220 standing 10.3 x 4.5 mm, the TO-3 flange 39.4 x 26.7 mm), and
 // the TO-220's 15.1 mm is the tallest of its parts.
 TEST(ExploreCommand, TheRegulatorAndTheRectifierCountWithTheirPackages) {
@@ -89,7 +89,7 @@ TEST(ExploreCommand, TheRegulatorAndTheRectifierCountWithTheirPackages) {
   const struct {
     const char* package;
     double more_than_t;  // mm^2
-  } cases[] = {{"N", 19.4 * 7.6 - 10.3 * 4.5},
+  } cases[] = {{"N", 19.4 * 7.9 - 10.3 * 4.5},
                {"M", 15.4 * 10.3 - 10.3 * 4.5},
                {"K", 39.4 * 26.7 - 10.3 * 4.5}};
   for (const auto& c : cases)
@@ -101,6 +101,17 @@ TEST(ExploreCommand, TheRegulatorAndTheRectifierCountWithTheirPackages) {
     EXPECT_GT(c->at("area_mm2").get<double>(), 0) << package;
   }
   EXPECT_EQ(buck.at("T")->at("height_mm").get<double>(), 15.1);
+
+  // At 0.2 A the VR6605 serves, in its own smaller packages: the 8-pin DIP's
+  // 9.3 x 7.9 mm lead rows against the 14-pin small outline's 8.7 x 6.0 mm.
+  const json light = explore_json(d, "--vin 7:12 --ta 0:50 --vout 5 --iout 0.2 --all");
+  std::map<std::string, double> small;  // area by package
+  for (const json& c : light.at("candidates"))
+    if (c.at("chip").get<std::string>().rfind("VR6605", 0) == 0 && c.at("diode") == "schottky" &&
+        c.at("magnetics") == "L standard")
+      small.emplace(c.at("package").get<std::string>(), c.at("area_mm2").get<double>());
+  ASSERT_TRUE(small.count("N") && small.count("M"));
+  EXPECT_NEAR(small.at("N") - small.at("M"), 9.3 * 7.9 - 8.7 * 6.0, 1e-9);
 }
 
 TEST(ExploreCommand, WhichTopologiesQualify) {
