@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -30,6 +31,15 @@ constexpr int kOtherCapacitors = 3;
 // The further catalogue inductors tried beside the one the look-up took
 // first.
 constexpr int kOtherInductors = 3;
+// The stronger heat sinks tried beside the weakest cooling the thermal check
+// accepts in a T or K package, as fractions of that cooling's resistance.
+constexpr double kStrongerSinks[] = {0.5, 0.25};
+// The thermal check's smallest heat sink (C/W): below it a design is not
+// feasible in the package.
+constexpr double kSmallestSink = 0.5;
+// The copper area (square inches) beyond which the thermal check's copper
+// model (a square pad of at most 3 inches a side) credits no more cooling.
+constexpr double kLargestCopper = 9;
 // The loads the candidates' efficiency is scored at.
 constexpr double kScoredLoads[] = {0.5, 1.0};
 
@@ -93,6 +103,7 @@ struct Trial {
   // `L >`: its inductance (H) and the current limit it was looked up for
   // (Iswpeak, A).
   std::optional<double> inductance, inductor_current;
+  double theta_ja = 0;  // the thermal check's junction to ambient (C/W)
 };
 
 // A set of answers around a designed one; `catalogue_inductor` when its
@@ -210,6 +221,7 @@ Trial trial_of(const DesignRequest& answers, bool catalogue_inductor, CatalogueF
   t.designed = true;
   t.signature = signature_of(d);
   t.inductance_limit = d.inductance_limit;
+  t.theta_ja = d.thermal->theta_ja;
   if (const DesignedPart* cout = d.output_capacitor(0);
       cout && cout->value && !cout->no_catalogue_part && !cout->identities.empty()) {
     t.capacitor = cout->name;
@@ -226,6 +238,10 @@ Trial trial_of(const DesignRequest& answers, bool catalogue_inductor, CatalogueF
   c.topology = d.topology;
   c.chip = d.chip_name;
   c.package = d.package;
+  if (d.thermal) {
+    c.heat_sink_c_per_w = d.thermal->heat_sink_c_per_w;
+    c.copper_area_sq_in = d.thermal->copper_area_sq_in;
+  }
   c.magnetics = what_magnetics(answers);
   if (catalogue_inductor) c.magnetics += " " + d.part("L")->identities.front().part_number;
   c.scores = scores_of(d, review ? &*review : nullptr, efficiency ? &*efficiency : nullptr, parts);
@@ -307,6 +323,40 @@ std::vector<Variant> inductor_variants(const DesignRequest& answers, const Trial
     std::snprintf(text, sizeof text, "%.6gu", above * 1e6);
     v.answers.inductor_value = text;
     out.push_back(std::move(v));
+  }
+  return out;
+}
+
+// The answers that give a package the stronger coolings the thermal check
+// accepts beside the weakest: in T or K, heat sinks of half and a quarter
+// of the weakest one's resistance, or, where the package needs none, of its
+// junction-to-ambient resistance in free air (a sink weaker than that the
+// check would accept but it makes the junction hotter), none below the
+// check's smallest sink; in N or M the copper area beyond which the check
+// credits no more cooling, where the least area is smaller. Each is typed
+// as the thermal check's figure (`--thermal T:13.7`).
+std::vector<DesignRequest> cooling_variants(const DesignRequest& answers, const Trial& trial) {
+  std::vector<DesignRequest> out;
+  const Candidate& c = trial.candidate;
+  if (!answers.thermal || !answers.thermal->figure.empty()) return out;
+  auto with = [&](double figure) {
+    DesignRequest r = answers;
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", figure);
+    // In the package the check settled on (the VR6630 is made in T only).
+    r.thermal->package = c.package;
+    r.thermal->figure = text;
+    out.push_back(std::move(r));
+  };
+  if (c.package == 'T' || c.package == 'K') {
+    const double weakest = c.heat_sink_c_per_w ? *c.heat_sink_c_per_w : trial.theta_ja;
+    for (double fraction : kStrongerSinks) {
+      // Down to a tenth of a C/W, as the check rounds the sink it needs.
+      const double sink = std::floor(weakest * fraction * 10) / 10;
+      if (sink >= kSmallestSink) with(sink);
+    }
+  } else if (c.copper_area_sq_in && *c.copper_area_sq_in < kLargestCopper) {
+    with(kLargestCopper);
   }
   return out;
 }
@@ -455,7 +505,10 @@ std::vector<std::string> design_arguments(const DesignRequest& r) {
     a.insert(a.end(), {"--transformer", "discontinuous"});
   if (r.high_voltage) a.emplace_back("--high-voltage");
   for (const auto& [item, value] : r.sets) a.insert(a.end(), {"--set", item + "=" + value});
-  if (r.thermal) a.insert(a.end(), {"--thermal", std::string(1, r.thermal->package)});
+  if (r.thermal)
+    a.insert(a.end(),
+             {"--thermal", std::string(1, r.thermal->package) +
+                               (r.thermal->figure.empty() ? "" : ":" + r.thermal->figure)});
   return a;
 }
 
@@ -539,6 +592,8 @@ Exploration explore(const ExploreCommand& command, int jobs) {
         around.push_back({std::move(r), false});
       for (Variant& v : inductor_variants(standard[i], first[i], files))
         around.push_back(std::move(v));
+      for (DesignRequest& r : cooling_variants(standard[i], first[i]))
+        around.push_back({std::move(r), false});
     }
   std::vector<Trial> second(around.size());
   for_each_index(around.size(), jobs, files, [&](std::size_t i, CatalogueFiles& view) {

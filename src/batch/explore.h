@@ -79,6 +79,10 @@ struct Candidate {
   Topology topology = Topology::Buck;
   std::string chip;  // "VR6610T-5"
   char package = 'T';
+  // The cooling the thermal check took: a heat sink (C/W, T and K) or the
+  // copper area (square inches, N and M); neither for a T or K package
+  // without a heat sink.
+  std::optional<double> heat_sink_c_per_w, copper_area_sq_in;
   std::string magnetics;  // "L 240 uH (standard)", "T1 catalogue", ...
   CandidateScores scores;
   bool pareto = false;  // on the front of efficiency against area
@@ -98,7 +102,8 @@ struct Exploration {
 // topology that produces the outputs, the regulators without and with the
 // high-voltage versions, Schottky then fast rectifiers, the standard
 // inductor or transformer, the packages N, M, T and K (each with the weakest
-// cooling the thermal check accepts).
+// cooling the thermal check accepts; the stronger coolings follow as
+// variants of a designed set).
 std::vector<DesignRequest> first_answers(const ExploreCommand& command);
 
 // The requirement of a design as its input column holds it (the input and

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -227,6 +228,54 @@ TEST(ExploreCommand, OtherCatalogueInductorsMeetTheLimits) {
   EXPECT_EQ(designed, expected);
 }
 
+// Each package with the coolings the thermal check accepts: in T and K the
+// weakest heat sink (or none) and sinks of half and a quarter of its
+// resistance, or of the package's 55 C/W (TO-220) or 35 C/W (TO-3) in free
+// air where it needs none, to a tenth of a C/W below; in N and M the least
+// copper area and the 9 square inches past which copper no longer helps.
+// A stronger cooling keeps the junction cooler.
+TEST(ExploreCommand, EachPackageWithTheCoolingsTheThermalCheckAccepts) {
+  ShippedDir d;
+  const json doc = explore_json(d, "--vin 9:36 --ta -20:70 --vout 5 --iout 1.5 --all");
+  // (topology, package) -> cooling figure (0: none) -> junction margin
+  std::map<std::pair<std::string, std::string>, std::map<double, double>> groups;
+  for (const json& c : doc.at("candidates")) {
+    const std::string magnetics = c.at("magnetics");
+    if (c.at("diode") != "schottky" || (magnetics != "L standard" && magnetics != "T1 standard"))
+      continue;
+    const double figure =
+        number_or(c.at("heat_sink_c_per_w"), 0) + number_or(c.at("copper_area_sq_in"), 0);
+    groups[{c.at("topology"), c.at("package")}][figure] = c.at("junction_margin_c").get<double>();
+  }
+  ASSERT_GE(groups.size(), 5u);
+  auto tenth_below = [](double x) { return std::floor(x * 10 + 1e-9) / 10; };
+  for (const auto& [key, coolings] : groups) {
+    SCOPED_TRACE(key.first + " " + key.second);
+    std::set<double> figures;
+    for (const auto& [figure, margin] : coolings) figures.insert(figure);
+    std::set<double> expected;
+    if (key.second == "T" || key.second == "K") {
+      // The largest sink, or none.
+      const double weakest = figures.count(0) ? 0 : *figures.rbegin();
+      const double base = weakest > 0 ? weakest : key.second == "T" ? 55 : 35;
+      expected = {weakest, tenth_below(base / 2), tenth_below(base / 4)};
+    } else {
+      expected = {*figures.begin(), 9};
+    }
+    EXPECT_EQ(figures, expected);
+    // From the weakest cooling to the strongest the margin grows.
+    std::vector<double> margins;
+    for (const auto& [figure, margin] : coolings) margins.push_back(margin);
+    if (key.second == "T" || key.second == "K") {
+      if (coolings.begin()->first == 0)
+        std::rotate(margins.begin(), margins.begin() + 1, margins.end());
+      EXPECT_TRUE(std::is_sorted(margins.rbegin(), margins.rend()));
+    } else {
+      EXPECT_TRUE(std::is_sorted(margins.begin(), margins.end()));
+    }
+  }
+}
+
 TEST(ExploreCommand, EachRankingIsInItsOrder) {
   struct Case {
     const char* rank;
@@ -287,7 +336,8 @@ TEST(ExploreCommand, PickWritesTheFilesOfDesignSave) {
   struct Case {
     const char* requirement;
     const char* topology;
-    const char* magnetics;  // what the candidate's magnetics name holds
+    const char* magnetics;      // what the candidate's magnetics name holds
+    const char* argument = "";  // what its `ampervale design` options hold
   };
   const Case cases[] = {
       {"--vin 9:36 --ta -20:70 --vout -12 --iout 0.5 --all", "flyback", "T1 standard"},
@@ -295,6 +345,9 @@ TEST(ExploreCommand, PickWritesTheFilesOfDesignSave) {
       {"--vin 9:36 --ta -20:70 --vout -12 --iout 0.5 --all", "buckboost", "uH"},
       {"--vin 7:20 --ta 0:50 --vout 5 --iout 1 --all", "buck", "uH"},
       {"--vin 7:20 --ta 0:50 --vout 5 --iout 0.5 --all", "buck", " SRR1280A-"},
+      {"--vin 9:36 --ta -20:70 --vout 5 --iout 1.5 --all", "buck", "L standard", "--thermal T:"},
+      {"--vin 9:36 --ta -20:70 --vout 5 --iout 1.5 --all", "flyback", "T1 standard",
+       "--thermal M:9"},
   };
   for (const Case& c : cases) {
     ShippedDir explored, designed;
@@ -304,8 +357,11 @@ TEST(ExploreCommand, PickWritesTheFilesOfDesignSave) {
     for (const json& k : doc.at("candidates"))
       if (k.at("topology") == c.topology &&
           k.at("magnetics").get<std::string>().find(c.magnetics) != std::string::npos) {
-        pick = k.at("rank").get<int>();
         args = k.at("arguments").get<std::vector<std::string>>();
+        std::string joined;
+        for (const std::string& a : args) joined += a + " ";
+        if (joined.find(c.argument) == std::string::npos) continue;
+        pick = k.at("rank").get<int>();
         break;
       }
     ASSERT_GT(pick, 0) << c.topology;
