@@ -566,6 +566,8 @@ void rank_candidates(std::vector<Candidate>& candidates, RankBy by) {
     }
   }
   std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.designed < b.designed; });
+  std::stable_sort(candidates.begin(), candidates.end(),
                    [by](const Candidate& a, const Candidate& b) { return better(a, b, by); });
 }
 
@@ -625,6 +627,7 @@ Exploration explore(const ExploreCommand& command, int jobs) {
         ++x.serious_hidden;
         continue;
       }
+      t.candidate.designed = static_cast<int>(listed.size());
       listed.push_back(std::move(t.candidate));
     }
   };

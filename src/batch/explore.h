@@ -86,6 +86,7 @@ struct Candidate {
   std::string magnetics;  // "L 240 uH (standard)", "T1 catalogue", ...
   CandidateScores scores;
   bool pareto = false;  // on the front of efficiency against area
+  int designed = 0;     // where it came in the order of the designs (0-based)
 };
 
 struct Exploration {
@@ -131,7 +132,8 @@ Exploration explore(const ExploreCommand& command, int jobs);
 
 // Works out the balanced scores, marks the front of efficiency against
 // area, and orders the candidates by `by`: those with a serious finding
-// last, ties by the order they were designed in.
+// last, ties by the order they were designed in (whatever order they are
+// given in).
 void rank_candidates(std::vector<Candidate>& candidates, RankBy by);
 
 }  // namespace av::batch

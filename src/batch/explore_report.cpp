@@ -91,12 +91,13 @@ std::string explore_text(const Exploration& x, const ExploreCommand& command) {
   return s;
 }
 
-std::vector<std::string> alternatives_heading(const Exploration& x) {
+std::vector<std::string> alternatives_heading(const Exploration& x, RankBy by) {
   char line[96];
   std::snprintf(line, sizeof line, "%2s %-9s %-11s %c %-7s %-4s %-11s %5s %5s %-9s", "#",
                 "Topology", "Chip", 'P', "Cooling", "Rect", "Magnetics", "Eff%", "PM", "Review");
   return {std::to_string(x.ranked.size()) + " designs of " + std::to_string(x.answers) +
-              " sets of answers, best first by the balanced score",
+              " sets of answers, best first by " +
+              (by == RankBy::Balanced ? std::string("the balanced score") : rank_name(by)),
           line};
 }
 
