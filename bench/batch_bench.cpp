@@ -9,7 +9,9 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "batch/command_line.h"
 #include "batch/explore.h"
@@ -47,13 +49,13 @@ void BuckSweep(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(designs), benchmark::Counter::kIsRate);
 }
 
-void Explore(benchmark::State& state) {
+// One exploration of a single-output requirement given as the command's
+// options.
+void Explore(benchmark::State& state, std::vector<std::string> requirement) {
   av::batch::ExploreCommand command;
   std::string error;
-  if (!av::batch::parse_explore_command(
-          {"--vin", "9:36", "--ta", "-20:70", "--vout", "5", "--iout", "1.5", "--all"}, command,
-          error))
-    std::abort();
+  requirement.emplace_back("--all");
+  if (!av::batch::parse_explore_command(requirement, command, error)) std::abort();
   const int jobs = static_cast<int>(state.range(0));
   std::size_t candidates = 0, answers = 0;
   for (auto _ : state) {
@@ -68,7 +70,19 @@ void Explore(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Explore)
+// 9 to 36 V in, 5 V at 1.5 A: no larger catalogue inductor is rated for
+// the buck's peak current. 7 to 20 V in, 5 V at 0.5 A: three are.
+BENCHMARK_CAPTURE(Explore, 9to36V_5V_1.5A,
+                  std::vector<std::string>{"--vin", "9:36", "--ta", "-20:70", "--vout", "5",
+                                           "--iout", "1.5"})
+    ->Arg(1)
+    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->ArgName("jobs")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Explore, 7to20V_5V_0.5A,
+                  std::vector<std::string>{"--vin", "7:20", "--ta", "0:50", "--vout", "5", "--iout",
+                                           "0.5"})
     ->Arg(1)
     ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
     ->ArgName("jobs")

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "batch/design_run.h"
 #include "batch/efficiency_report.h"
 #include "batch/review_report.h"
+#include "catalogue/catalogue.h"
 #include "catalogue/part_data.h"
 #include "converters/registry.h"
 
@@ -26,6 +28,18 @@ constexpr char kPackages[] = {'N', 'M', 'T', 'K'};
 // The larger catalogue output capacitors tried beside the one the look-up
 // took first.
 constexpr int kOtherCapacitors = 3;
+// The further catalogue inductors tried beside the one the look-up took
+// first.
+constexpr int kOtherInductors = 3;
+// The stronger heat sinks tried beside the weakest cooling the thermal check
+// accepts in a T or K package, as fractions of that cooling's resistance.
+constexpr double kStrongerSinks[] = {0.5, 0.25};
+// The thermal check's smallest heat sink (C/W): below it a design is not
+// feasible in the package.
+constexpr double kSmallestSink = 0.5;
+// The copper area (square inches) beyond which the thermal check's copper
+// model (a square pad of at most 3 inches a side) credits no more cooling.
+constexpr double kLargestCopper = 9;
 // The loads the candidates' efficiency is scored at.
 constexpr double kScoredLoads[] = {0.5, 1.0};
 
@@ -85,7 +99,25 @@ struct Trial {
   // its name in the component column and its capacitance (F).
   std::string capacitor;
   double capacitance = 0;
+  // The inductor, when the look-up found it in a catalogue for a limit
+  // `L >`: its inductance (H) and the current limit it was looked up for
+  // (Iswpeak, A).
+  std::optional<double> inductance, inductor_current;
+  double theta_ja = 0;  // the thermal check's junction to ambient (C/W)
 };
+
+// A set of answers around a designed one; `catalogue_inductor` when its
+// typed inductance must find a catalogue inductor to be a candidate.
+struct Variant {
+  DesignRequest answers;
+  bool catalogue_inductor = false;
+};
+
+std::optional<double> limit_value(const Design& d, std::string_view name, char relation) {
+  for (const LimitValue& l : d.limits)
+    if (l.name == name && l.relation == relation) return l.value;
+  return std::nullopt;
+}
 
 std::string signature_of(const Design& d) {
   std::string s =
@@ -101,6 +133,32 @@ std::string signature_of(const Design& d) {
     s += buf;
   }
   return s;
+}
+
+// The board a package covers: its footprint where its standard gives one,
+// else its body's length times width; its body's height.
+Outline outline_of(const PackageData& p) {
+  const Dimensions& covers = p.footprint ? *p.footprint : p.body;
+  return Outline{covers.length_mm * covers.width_mm, p.body.height_mm};
+}
+
+// The regulator's package, by its letter, as packages.txt names it: the
+// VR6605 comes in the 8-pin DIP and the 14-pin small outline, the others in
+// the 16- and 24-pin ones (the thermal check's package list).
+const char* regulator_package(char letter, std::string_view family) {
+  const bool vr6605 = family.rfind("VR6605", 0) == 0;
+  switch (letter) {
+    case 'N':
+      return vr6605 ? "DIP-8" : "DIP-16";
+    case 'M':
+      return vr6605 ? "SO-14" : "SO-24";
+    case 'T':
+      return "TO-220-5";
+    case 'K':
+      return "TO-3";
+    default:
+      return "";
+  }
 }
 
 CandidateScores scores_of(const Design& d, const Review* review, const Efficiency* e,
@@ -132,7 +190,7 @@ CandidateScores scores_of(const Design& d, const Review* review, const Efficienc
   s.parts = static_cast<int>(d.parts.size());
   if (parts)
     for (const DesignedPart& p : d.parts)
-      if (const std::optional<Outline> o = part_outline(p, *parts)) {
+      if (const std::optional<Outline> o = part_outline(p, *parts, d.package, d.chip_family)) {
         ++s.sized_parts;
         s.area_mm2 += o->area_mm2;
         if (o->height_mm) s.height_mm = std::max(s.height_mm.value_or(0), *o->height_mm);
@@ -140,8 +198,8 @@ CandidateScores scores_of(const Design& d, const Review* review, const Efficienc
   return s;
 }
 
-Trial trial_of(const DesignRequest& answers, CatalogueFiles& view, const PartData* parts,
-               const ReviewSettings& settings) {
+Trial trial_of(const DesignRequest& answers, bool catalogue_inductor, CatalogueFiles& view,
+               const PartData* parts, const ReviewSettings& settings) {
   Trial t;
   const DesignRun run = run_design(answers, &view);
   if (run.outcome != DesignRun::Outcome::Designed || !run.value) return t;
@@ -152,16 +210,27 @@ Trial trial_of(const DesignRequest& answers, CatalogueFiles& view, const PartDat
   // An output capacitor typed in that no catalogue part meets.
   for (const auto& [item, value] : answers.sets)
     if (const DesignedPart* p = run.value->part(item); !p || p->no_catalogue_part) return t;
+  // An inductance typed in that no catalogue inductor meets.
+  if (catalogue_inductor)
+    if (const DesignedPart* l = run.value->part("L");
+        !l || l->no_catalogue_part || l->identities.empty())
+      return t;
   const std::optional<Review> review = review_run(run, parts, settings);
   const std::optional<Efficiency> efficiency = efficiency_run(run, parts, kScoredLoads);
   const Design& d = *run.value;
   t.designed = true;
   t.signature = signature_of(d);
   t.inductance_limit = d.inductance_limit;
+  t.theta_ja = d.thermal->theta_ja;
   if (const DesignedPart* cout = d.output_capacitor(0);
       cout && cout->value && !cout->no_catalogue_part && !cout->identities.empty()) {
     t.capacitor = cout->name;
     t.capacitance = *cout->value;
+  }
+  if (const DesignedPart* l = d.part("L");
+      l && l->in_component_column && l->value && !l->no_catalogue_part && !l->identities.empty()) {
+    const std::optional<double> current = limit_value(d, "Iswpeak", '=');
+    if (current && limit_value(d, "L", '>')) t.inductance = *l->value, t.inductor_current = current;
   }
   Candidate& c = t.candidate;
   c.answers = answers;
@@ -169,7 +238,12 @@ Trial trial_of(const DesignRequest& answers, CatalogueFiles& view, const PartDat
   c.topology = d.topology;
   c.chip = d.chip_name;
   c.package = d.package;
+  if (d.thermal) {
+    c.heat_sink_c_per_w = d.thermal->heat_sink_c_per_w;
+    c.copper_area_sq_in = d.thermal->copper_area_sq_in;
+  }
   c.magnetics = what_magnetics(answers);
+  if (catalogue_inductor) c.magnetics += " " + d.part("L")->identities.front().part_number;
   c.scores = scores_of(d, review ? &*review : nullptr, efficiency ? &*efficiency : nullptr, parts);
   return t;
 }
@@ -214,6 +288,75 @@ std::vector<DesignRequest> capacitor_variants(const DesignRequest& answers, cons
     std::snprintf(text, sizeof text, "%gu", value * 1e6);
     r.sets.emplace_back(trial.capacitor, text);
     out.push_back(std::move(r));
+  }
+  return out;
+}
+
+// The answers that give a design with a catalogue inductor for its limit
+// `L >` the next larger catalogue inductors that meet the limits: the
+// records of ind.cmp, in its order, of a larger inductance and a rating of
+// at least the current the first was looked up for, each typed as the
+// engineer's inductance (`--inductor L=...`), which the design looks up in
+// the same catalogue for exactly that inductance. A larger inductance only
+// lowers the peak current, so each still meets the limits.
+std::vector<Variant> inductor_variants(const DesignRequest& answers, const Trial& trial,
+                                       CatalogueFiles& files) {
+  std::vector<Variant> out;
+  if (!trial.inductance || !trial.inductor_current) return out;
+  const ParsedCatalogue* inductors = files.records("ind.cmp", 2);
+  if (!inductors) return out;
+  CatalogueQuery q;
+  q.n = 2;
+  q.tests = {AtLeast, AtLeast};
+  q.lower[1] = *trial.inductor_current;
+  double above = *trial.inductance;
+  while (static_cast<int>(out.size()) < kOtherInductors) {
+    // Just past the 0.1 % the look-ups allow, so the same inductance is
+    // not found again.
+    q.lower[0] = above * 1.0011;
+    const CatalogueMatch m = inductors->search(q);
+    if (!m.found) break;
+    above = m.numbers[0];
+    Variant v{answers, true};
+    v.answers.inductor = InductorChoice::Inductance;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6gu", above * 1e6);
+    v.answers.inductor_value = text;
+    out.push_back(std::move(v));
+  }
+  return out;
+}
+
+// The answers that give a package the stronger coolings the thermal check
+// accepts beside the weakest: in T or K, heat sinks of half and a quarter
+// of the weakest one's resistance, or, where the package needs none, of its
+// junction-to-ambient resistance in free air (a sink weaker than that the
+// check would accept but it makes the junction hotter), none below the
+// check's smallest sink; in N or M the copper area beyond which the check
+// credits no more cooling, where the least area is smaller. Each is typed
+// as the thermal check's figure (`--thermal T:13.7`).
+std::vector<DesignRequest> cooling_variants(const DesignRequest& answers, const Trial& trial) {
+  std::vector<DesignRequest> out;
+  const Candidate& c = trial.candidate;
+  if (!answers.thermal || !answers.thermal->figure.empty()) return out;
+  auto with = [&](double figure) {
+    DesignRequest r = answers;
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", figure);
+    // In the package the check settled on (the VR6630 is made in T only).
+    r.thermal->package = c.package;
+    r.thermal->figure = text;
+    out.push_back(std::move(r));
+  };
+  if (c.package == 'T' || c.package == 'K') {
+    const double weakest = c.heat_sink_c_per_w ? *c.heat_sink_c_per_w : trial.theta_ja;
+    for (double fraction : kStrongerSinks) {
+      // Down to a tenth of a C/W, as the check rounds the sink it needs.
+      const double sink = std::floor(weakest * fraction * 10) / 10;
+      if (sink >= kSmallestSink) with(sink);
+    }
+  } else if (c.copper_area_sq_in && *c.copper_area_sq_in < kLargestCopper) {
+    with(kLargestCopper);
   }
   return out;
 }
@@ -362,11 +505,19 @@ std::vector<std::string> design_arguments(const DesignRequest& r) {
     a.insert(a.end(), {"--transformer", "discontinuous"});
   if (r.high_voltage) a.emplace_back("--high-voltage");
   for (const auto& [item, value] : r.sets) a.insert(a.end(), {"--set", item + "=" + value});
-  if (r.thermal) a.insert(a.end(), {"--thermal", std::string(1, r.thermal->package)});
+  if (r.thermal)
+    a.insert(a.end(),
+             {"--thermal", std::string(1, r.thermal->package) +
+                               (r.thermal->figure.empty() ? "" : ":" + r.thermal->figure)});
   return a;
 }
 
-std::optional<Outline> part_outline(const DesignedPart& part, const PartData& parts) {
+std::optional<Outline> part_outline(const DesignedPart& part, const PartData& parts, char regulator,
+                                    std::string_view family) {
+  if (part.name == "U1" && !part.in_component_column) {
+    const PackageData* p = parts.package(regulator_package(regulator, family));
+    return p ? std::optional<Outline>(outline_of(*p)) : std::nullopt;
+  }
   for (const PartIdentity& id : part.identities) {
     std::string size;
     if (const InductorData* l = parts.inductor(id.part_number))
@@ -379,8 +530,9 @@ std::optional<Outline> part_outline(const DesignedPart& part, const PartData& pa
       size = r->size;
     else if (const TransformerData* t = parts.transformer(id.part_number))
       size = t->size;
-    else if (const DiodeData* d = parts.diode(id.part_number))
-      size = d->package;
+    else if (const DiodeData* d = parts.diode(id.part_number)) {
+      if (const PackageData* p = parts.package(d->package)) return outline_of(*p);
+    }
     if (const std::optional<Dimensions> dim = dimensions_of(size))
       return Outline{dim->length_mm * dim->width_mm, dim->height_mm};
   }
@@ -414,6 +566,8 @@ void rank_candidates(std::vector<Candidate>& candidates, RankBy by) {
     }
   }
   std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.designed < b.designed; });
+  std::stable_sort(candidates.begin(), candidates.end(),
                    [by](const Candidate& a, const Candidate& b) { return better(a, b, by); });
 }
 
@@ -429,18 +583,24 @@ Exploration explore(const ExploreCommand& command, int jobs) {
   const std::vector<DesignRequest> standard = first_answers(command);
   std::vector<Trial> first(standard.size());
   for_each_index(standard.size(), jobs, files, [&](std::size_t i, CatalogueFiles& view) {
-    first[i] = trial_of(standard[i], view, parts, command.review);
+    first[i] = trial_of(standard[i], false, view, parts, command.review);
   });
-  std::vector<DesignRequest> around;
+  std::vector<Variant> around;
   for (std::size_t i = 0; i < standard.size(); ++i)
     if (first[i].designed) {
-      for (DesignRequest& r : variants_of(standard[i], first[i])) around.push_back(std::move(r));
+      for (DesignRequest& r : variants_of(standard[i], first[i]))
+        around.push_back({std::move(r), false});
       for (DesignRequest& r : capacitor_variants(standard[i], first[i], parts))
-        around.push_back(std::move(r));
+        around.push_back({std::move(r), false});
+      for (Variant& v : inductor_variants(standard[i], first[i], files))
+        around.push_back(std::move(v));
+      for (DesignRequest& r : cooling_variants(standard[i], first[i]))
+        around.push_back({std::move(r), false});
     }
   std::vector<Trial> second(around.size());
   for_each_index(around.size(), jobs, files, [&](std::size_t i, CatalogueFiles& view) {
-    second[i] = trial_of(around[i], view, parts, command.review);
+    second[i] =
+        trial_of(around[i].answers, around[i].catalogue_inductor, view, parts, command.review);
   });
 
   Exploration x;
@@ -467,6 +627,7 @@ Exploration explore(const ExploreCommand& command, int jobs) {
         ++x.serious_hidden;
         continue;
       }
+      t.candidate.designed = static_cast<int>(listed.size());
       listed.push_back(std::move(t.candidate));
     }
   };

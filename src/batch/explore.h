@@ -2,11 +2,12 @@
 // An exploration: every set of answers that can meet a requirement (the
 // topology, the chip's package, the rectifiers, the inductance or the
 // transformer, the high-voltage regulators, larger catalogue output
-// capacitors) designed on all cores, each
+// capacitors and inductors) designed on all cores, each
 // design scored from its typed value, its review and its efficiency, and the
 // candidates ranked with the front of efficiency against board area marked.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/request.h"
@@ -60,8 +61,8 @@ struct CandidateScores {
   std::optional<double> phase_margin_deg;
   Severity review_worst = Severity::Ok;
   int warnings = 0, serious = 0;
-  // The board area of the parts whose datasheet rows give their outline
-  // (mm^2), the tallest of them (mm), how many parts have an outline and
+  // The board area of the parts whose datasheet rows or packages give their
+  // outline (mm^2), the tallest of them (mm), how many parts have an outline and
   // how many parts the design has (the component column, the transformer
   // and the regulator).
   double area_mm2 = 0;
@@ -78,9 +79,14 @@ struct Candidate {
   Topology topology = Topology::Buck;
   std::string chip;  // "VR6610T-5"
   char package = 'T';
+  // The cooling the thermal check took: a heat sink (C/W, T and K) or the
+  // copper area (square inches, N and M); neither for a T or K package
+  // without a heat sink.
+  std::optional<double> heat_sink_c_per_w, copper_area_sq_in;
   std::string magnetics;  // "L 240 uH (standard)", "T1 catalogue", ...
   CandidateScores scores;
   bool pareto = false;  // on the front of efficiency against area
+  int designed = 0;     // where it came in the order of the designs (0-based)
 };
 
 struct Exploration {
@@ -97,7 +103,8 @@ struct Exploration {
 // topology that produces the outputs, the regulators without and with the
 // high-voltage versions, Schottky then fast rectifiers, the standard
 // inductor or transformer, the packages N, M, T and K (each with the weakest
-// cooling the thermal check accepts).
+// cooling the thermal check accepts; the stronger coolings follow as
+// variants of a designed set).
 std::vector<DesignRequest> first_answers(const ExploreCommand& command);
 
 // The requirement of a design as its input column holds it (the input and
@@ -109,19 +116,24 @@ DesignRequest requirement_request(const Requirements& r);
 std::vector<std::string> design_arguments(const DesignRequest& r);
 
 // The outline area (mm^2) and height (mm) of a part whose datasheet row in
-// `parts` gives its size; nullopt for one without a row or a size.
+// `parts` gives its size, of a diode whose row's package has an outline in
+// the package table, and of the regulator (U1) of the chip family `family`
+// ("VR6610") in the package `regulator` (N, M, T or K); nullopt for a part
+// without a row or a size.
 struct Outline {
   double area_mm2 = 0;
   std::optional<double> height_mm;
 };
-std::optional<Outline> part_outline(const DesignedPart& part, const PartData& parts);
+std::optional<Outline> part_outline(const DesignedPart& part, const PartData& parts, char regulator,
+                                    std::string_view family);
 
 // Designs, scores and ranks every candidate with `jobs` threads.
 Exploration explore(const ExploreCommand& command, int jobs);
 
 // Works out the balanced scores, marks the front of efficiency against
 // area, and orders the candidates by `by`: those with a serious finding
-// last, ties by the order they were designed in.
+// last, ties by the order they were designed in (whatever order they are
+// given in).
 void rank_candidates(std::vector<Candidate>& candidates, RankBy by);
 
 }  // namespace av::batch

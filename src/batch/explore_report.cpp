@@ -23,6 +23,14 @@ std::string review_cell(const CandidateScores& s) {
   return "ok";
 }
 
+// The thermal check's cooling: "27.5C/W" (a heat sink), "9.0in2" (copper),
+// "none" (free air).
+std::string cooling_cell(const Candidate& c) {
+  if (c.heat_sink_c_per_w) return fixed(c.heat_sink_c_per_w, "%.1fC/W");
+  if (c.copper_area_sq_in) return fixed(c.copper_area_sq_in, "%.1fin2");
+  return "none";
+}
+
 std::string joined(const std::vector<std::string>& words) {
   std::string s;
   for (const std::string& w : words) s += (s.empty() ? "" : " ") + w;
@@ -54,10 +62,11 @@ std::string explore_text(const Exploration& x, const ExploreCommand& command) {
                   rank_name(command.rank) + " (" + left_out(x, command) + ")\n\n";
   if (x.ranked.empty()) return s + "No candidate meets the requirement.\n";
   char line[256];
-  std::snprintf(line, sizeof line,
-                "%3s %-10s %-12s %-3s %-8s %-26s %5s %5s %6s %6s %6s %-10s %8s %6s %5s %5s %s\n",
-                "#", "topology", "chip", "pkg", "diode", "magnetics", "eff%", "half%", "loss W",
-                "Tj mrg", "PM deg", "review", "area mm2", "height", "parts", "score", "front");
+  std::snprintf(
+      line, sizeof line,
+      "%3s %-10s %-12s %-3s %-7s %-8s %-26s %5s %5s %6s %6s %6s %-10s %8s %6s %5s %5s %s\n", "#",
+      "topology", "chip", "pkg", "cooling", "diode", "magnetics", "eff%", "half%", "loss W",
+      "Tj mrg", "PM deg", "review", "area mm2", "height", "parts", "score", "front");
   s += line;
   int rank = 0;
   for (const Candidate& c : x.ranked) {
@@ -65,9 +74,9 @@ std::string explore_text(const Exploration& x, const ExploreCommand& command) {
     const char diode = c.answers.outputs.empty() ? 'S' : c.answers.outputs[0].diode;
     std::snprintf(
         line, sizeof line,
-        "%3d %-10s %-12s %-3c %-8s %-26s %5s %5s %6s %6s %6s %-10s %8.0f %6s %5d %5.2f %s\n",
+        "%3d %-10s %-12s %-3c %-7s %-8s %-26s %5s %5s %6s %6s %6s %-10s %8.0f %6s %5d %5.2f %s\n",
         ++rank, topology_option_name(c.topology), c.chip.c_str(), c.package,
-        diode == 'F' ? "fast" : "schottky", c.magnetics.c_str(),
+        cooling_cell(c).c_str(), diode == 'F' ? "fast" : "schottky", c.magnetics.c_str(),
         fixed(v.efficiency_full, "%.1f", 100).c_str(),
         fixed(v.efficiency_half, "%.1f", 100).c_str(), fixed(v.loss_w, "%.2f").c_str(),
         fixed(v.junction_margin_c, "%.1f").c_str(), fixed(v.phase_margin_deg, "%.1f").c_str(),
@@ -76,18 +85,19 @@ std::string explore_text(const Exploration& x, const ExploreCommand& command) {
     s += line;
   }
   s += "\n* on the front of efficiency against board area. Board area and height: the parts\n"
-       "whose datasheet rows give an outline (the regulator has none).\n";
+       "whose datasheet rows or packages give an outline (heat sinks and copper not counted).\n";
   s += "Candidate 1: ampervale design " + joined(x.ranked.front().arguments) + "\n";
   s += "Save one with --pick N --save NAME.\n";
   return s;
 }
 
-std::vector<std::string> alternatives_heading(const Exploration& x) {
+std::vector<std::string> alternatives_heading(const Exploration& x, RankBy by) {
   char line[96];
-  std::snprintf(line, sizeof line, "%2s %-9s %-11s %c %-4s %-18s %5s %5s %-9s", "#", "Topology",
-                "Chip", 'P', "Rect", "Magnetics", "Eff%", "PM", "Review");
+  std::snprintf(line, sizeof line, "%2s %-9s %-11s %c %-7s %-4s %-11s %5s %5s %-9s", "#",
+                "Topology", "Chip", 'P', "Cooling", "Rect", "Magnetics", "Eff%", "PM", "Review");
   return {std::to_string(x.ranked.size()) + " designs of " + std::to_string(x.answers) +
-              " sets of answers, best first by the balanced score",
+              " sets of answers, best first by " +
+              (by == RankBy::Balanced ? std::string("the balanced score") : rank_name(by)),
           line};
 }
 
@@ -95,9 +105,9 @@ std::string alternative_line(const Candidate& c, int rank) {
   const CandidateScores& v = c.scores;
   const char diode = c.answers.outputs.empty() ? 'S' : c.answers.outputs[0].diode;
   char line[128];
-  std::snprintf(line, sizeof line, "%2d %-9.9s %-11.11s %c %-4s %-18.18s %5s %5s %-9.9s", rank,
-                topology_entry(c.topology).title, c.chip.c_str(), c.package,
-                diode == 'F' ? "fast" : "Sch", c.magnetics.c_str(),
+  std::snprintf(line, sizeof line, "%2d %-9.9s %-11.11s %c %-7.7s %-4s %-11.11s %5s %5s %-9.9s",
+                rank, topology_entry(c.topology).title, c.chip.c_str(), c.package,
+                cooling_cell(c).c_str(), diode == 'F' ? "fast" : "Sch", c.magnetics.c_str(),
                 fixed(v.efficiency_full, "%.1f", 100).c_str(),
                 fixed(v.phase_margin_deg, "%.1f").c_str(), review_cell(v).c_str());
   return line;
@@ -123,6 +133,8 @@ nlohmann::json explore_json(const Exploration& x, const ExploreCommand& command,
     j["topology"] = topology_option_name(c.topology);
     j["chip"] = c.chip;
     j["package"] = std::string(1, c.package);
+    j["heat_sink_c_per_w"] = or_null(c.heat_sink_c_per_w);
+    j["copper_area_sq_in"] = or_null(c.copper_area_sq_in);
     j["high_voltage"] = c.answers.high_voltage;
     j["diode"] =
         !c.answers.outputs.empty() && c.answers.outputs[0].diode == 'F' ? "fast" : "schottky";
@@ -153,6 +165,8 @@ std::vector<std::string> explore_csv_header() {
           "topology",
           "chip",
           "package",
+          "heat_sink_c_per_w",
+          "copper_area_sq_in",
           "high_voltage",
           "diode",
           "magnetics",
@@ -183,6 +197,8 @@ std::vector<std::string> explore_csv_row(const Candidate& c, int rank) {
           topology_option_name(c.topology),
           c.chip,
           std::string(1, c.package),
+          number(c.heat_sink_c_per_w),
+          number(c.copper_area_sq_in),
           c.answers.high_voltage ? "yes" : "no",
           !c.answers.outputs.empty() && c.answers.outputs[0].diode == 'F' ? "fast" : "schottky",
           c.magnetics,

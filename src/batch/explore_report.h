@@ -17,9 +17,9 @@ std::string explore_text(const Exploration& x, const ExploreCommand& command);
 nlohmann::json explore_json(const Exploration& x, const ExploreCommand& command,
                             const char* version);
 
-// The window of alternatives in the interactive program: its heading and a
-// candidate's line under it (72 columns).
-std::vector<std::string> alternatives_heading(const Exploration& x);
+// The window of alternatives in the interactive program: its heading (the
+// candidates ranked by `by`) and a candidate's line under it (74 columns).
+std::vector<std::string> alternatives_heading(const Exploration& x, RankBy by);
 std::string alternative_line(const Candidate& c, int rank);
 
 // The CSV header and one candidate's row (its rank 1-based).

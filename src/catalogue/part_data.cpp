@@ -52,6 +52,7 @@ const std::vector<TableKind>& table_kinds() {
       {"transformers.txt",
        {"part", "maker", "series", "windings", "turns", "L winding", "tolerance", "Isat", "Isat at",
         "DCR winding", "energy", "leakage", "size", "source"}},
+      {"packages.txt", {"package", "standard", "also", "body", "footprint", "source"}},
   };
   return kinds;
 }
@@ -113,6 +114,12 @@ class RowReader {
     row.part = text("part");
     row.maker = text("maker");
     if (has("series")) row.series = text("series");
+    fill_source(row, file, line);
+    if (row.part.find('\\') != std::string::npos || row.maker.find('\\') != std::string::npos)
+      fail("a part or maker must not hold '\\'");
+  }
+
+  void fill_source(PartRow& row, const std::string& file, int line) {
     // "datasheet-id + further-id ...": the first is the row's datasheet.
     std::string sources = text("source");
     for (std::size_t from = 0; from <= sources.size();) {
@@ -127,8 +134,6 @@ class RowReader {
     }
     row.file = file;
     row.line = line;
-    if (row.part.find('\\') != std::string::npos || row.maker.find('\\') != std::string::npos)
-      fail("a part or maker must not hold '\\'");
   }
 
   void fail(const std::string& what) {
@@ -407,6 +412,31 @@ void PartData::add_text(std::string_view file_name, std::string_view text,
       d.leakage = r.figure("leakage", "H");
       d.size = r.text("size", false);
       if (r.ok()) transformers_.push_back(std::move(d));
+    } else if (file_name == "packages.txt") {
+      PackageData d;
+      d.part = r.text("package");
+      d.maker = r.text("standard");
+      r.fill_source(d, file, line_number);
+      const std::string also = r.text("also", false);
+      for (std::size_t from = 0; !also.empty() && from <= also.size();) {
+        const auto comma = std::min(also.find(',', from), also.size());
+        const std::string name(trimmed(std::string_view(also).substr(from, comma - from)));
+        if (name.empty()) r.fail("also \"" + also + "\" has an empty name");
+        d.also.push_back(name);
+        from = comma + 1;
+      }
+      const std::string body = r.text("body");
+      const std::optional<Dimensions> outline = dimensions_of(body);
+      if (r.ok() && (!outline || !outline->height_mm))
+        r.fail("body \"" + body + "\" is not a length x width x height in mm");
+      if (outline) d.body = *outline;
+      const std::string footprint = r.text("footprint", false);
+      if (!footprint.empty()) {
+        d.footprint = dimensions_of(footprint);
+        if (!d.footprint || d.footprint->height_mm)
+          r.fail("footprint \"" + footprint + "\" is not a length x width in mm");
+      }
+      if (r.ok()) packages_.push_back(std::move(d));
     }
   }
   if (!header_seen) errors.push_back(file + ": has no header line");
@@ -430,6 +460,7 @@ void PartData::check_sources(std::vector<std::string>& errors) const {
   check(resistors_);
   check(diodes_);
   check(transformers_);
+  check(packages_);
 }
 
 const Datasheet* PartData::source(std::string_view id) const {
@@ -452,6 +483,12 @@ const ResistorData* PartData::resistor(std::string_view part) const {
 const DiodeData* PartData::diode(std::string_view part) const { return by_part(diodes_, part); }
 const TransformerData* PartData::transformer(std::string_view part) const {
   return by_part(transformers_, part);
+}
+
+const PackageData* PartData::package(std::string_view name) const {
+  for (const PackageData& p : packages_)
+    if (p.part == name || std::find(p.also.begin(), p.also.end(), name) != p.also.end()) return &p;
+  return nullptr;
 }
 
 const PartRow* PartData::part(std::string_view part) const {

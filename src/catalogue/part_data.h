@@ -109,6 +109,16 @@ struct Dimensions {
 };
 std::optional<Dimensions> dimensions_of(std::string_view size);
 
+// A semiconductor package's outline (packages.txt): `part` is its name as
+// the diode rows spell it, `maker` the outline standard it conforms to.
+struct PackageData : PartRow {
+  std::vector<std::string> also;  // further spellings of the same package
+  Dimensions body;                // length x width x height (mm)
+  // The board the part covers with its leads (length x width, mm), where
+  // the standard gives it; nullopt for leads bent to the board's holes.
+  std::optional<Dimensions> footprint;
+};
+
 // A quantity cell: the number in SI units, or nullopt for "-". False when
 // the cell is not a number followed by `unit` with an optional prefix.
 bool parse_quantity(std::string_view cell, std::string_view unit, Figure& out);
@@ -137,6 +147,7 @@ class PartData {
   const std::vector<ResistorData>& resistors() const { return resistors_; }
   const std::vector<DiodeData>& diodes() const { return diodes_; }
   const std::vector<TransformerData>& transformers() const { return transformers_; }
+  const std::vector<PackageData>& packages() const { return packages_; }
 
   // Look-ups by the maker's part number, as the catalogues and the part
   // list name it; nullptr when the database has no such part.
@@ -147,6 +158,8 @@ class PartData {
   const ResistorData* resistor(std::string_view part) const;
   const DiodeData* diode(std::string_view part) const;
   const TransformerData* transformer(std::string_view part) const;
+  // The outline of a package by its name or one of its further spellings.
+  const PackageData* package(std::string_view name) const;
   // Any row of that part number, whatever its kind.
   const PartRow* part(std::string_view part) const;
 
@@ -158,6 +171,7 @@ class PartData {
   std::vector<ResistorData> resistors_;
   std::vector<DiodeData> diodes_;
   std::vector<TransformerData> transformers_;
+  std::vector<PackageData> packages_;
 };
 
 // The parts database of the data path: the first of its directories with a

@@ -322,18 +322,37 @@ bool MainLoop::take_alternative() {
   command.review = review_settings_;
   con_.show_message("Please wait while the alternatives are designed.");
   con_.backend.present(con_.screen);
-  const batch::Exploration x =
+  batch::Exploration x =
       batch::explore(command, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
   if (x.ranked.empty()) {
     con_.press_any_key("No other way meets these inputs.");
     return false;
   }
-  std::vector<std::string> lines;
-  for (std::size_t i = 0; i < x.ranked.size(); ++i)
-    lines.push_back(batch::alternative_line(x.ranked[i], static_cast<int>(i + 1)));
+  // The objectives of `ampervale explore --rank`, each by its key.
+  constexpr std::pair<char, batch::RankBy> kObjectives[] = {{'B', batch::RankBy::Balanced},
+                                                            {'E', batch::RankBy::Efficiency},
+                                                            {'A', batch::RankBy::Area},
+                                                            {'P', batch::RankBy::Parts},
+                                                            {'M', batch::RankBy::Margin}};
+  batch::RankBy by = batch::RankBy::Balanced;
   const TextScreen under = con_.screen;
-  const int chosen = pick_alternative(con_, batch::alternatives_heading(x), lines);
-  con_.screen = under;
+  int chosen = -1;
+  for (;;) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < x.ranked.size(); ++i)
+      lines.push_back(batch::alternative_line(x.ranked[i], static_cast<int>(i + 1)));
+    const AlternativePick pick =
+        pick_alternative(con_, batch::alternatives_heading(x, by), lines, "BEAPM",
+                         "Rank by B balanced, E efficiency, A area, P parts, M margin");
+    con_.screen = under;
+    if (!pick.key) {
+      chosen = pick.line;
+      break;
+    }
+    for (const auto& [key, objective] : kObjectives)
+      if (key == pick.key) by = objective;
+    batch::rank_candidates(x.ranked, by);
+  }
   if (chosen < 0) return false;
   // The candidate designed from its answers, as `ampervale explore --pick`
   // designs it, and taken into this dialogue through its design file, as a

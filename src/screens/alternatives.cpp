@@ -29,10 +29,12 @@ void draw_lines(Console& con, const std::vector<std::string>& lines, int top, in
 
 }  // namespace
 
-int pick_alternative(Console& con, const std::vector<std::string>& heading,
-                     const std::vector<std::string>& lines) {
-  if (lines.empty()) return -1;
+AlternativePick pick_alternative(Console& con, const std::vector<std::string>& heading,
+                                 const std::vector<std::string>& lines, std::string_view keys,
+                                 std::string_view keys_help) {
+  if (lines.empty()) return {};
   con.show_message("Select an alternative.  Press enter to take it, end to go back.");
+  con.show_status(keys_help);
   const int count = static_cast<int>(lines.size());
   const int heads = static_cast<int>(heading.size());
   // The window ends above the status line.
@@ -48,8 +50,11 @@ int pick_alternative(Console& con, const std::vector<std::string>& heading,
   for (;;) {
     draw_lines(con, lines, kTop + 1 + heads, first, shown, current);
     const int k = con.get_key();
-    if (k == key::Enter) return current;
-    if (k == key::End) return -1;
+    if (k == key::Enter) return {current, 0};
+    if (k == key::End) return {};
+    const int upper = k >= 'a' && k <= 'z' ? k - 'a' + 'A' : k;
+    if (upper > 0 && upper < 128 && keys.find(static_cast<char>(upper)) != std::string_view::npos)
+      return {-1, static_cast<char>(upper)};
     const int step = k == key::PgUp || k == key::PgDn ? shown : 1;
     if (k == key::Up || k == key::PgUp) current = std::max(0, current - step);
     if (k == key::Down || k == key::PgDn) current = std::min(count - 1, current + step);

@@ -34,11 +34,17 @@ void view_text(Console& con, std::string text);
 constexpr std::size_t kReviewBoxWidth = 72;
 
 // The ranked alternatives in a window over the design screen: the lines of
-// `heading` above the candidates' `lines`, one marked. The index of the line
-// taken with Enter, or -1 when the engineer goes back with END (or there is
-// none).
-int pick_alternative(Console& con, const std::vector<std::string>& heading,
-                     const std::vector<std::string>& lines);
+// `heading` above the candidates' `lines`, one marked, and `keys_help` on the
+// status line. What the engineer did: the index of the line taken with
+// Enter, one of the letter keys `keys` (upper case, either case pressed), or
+// neither when going back with END (or when there is no line).
+struct AlternativePick {
+  int line = -1;
+  char key = 0;
+};
+AlternativePick pick_alternative(Console& con, const std::vector<std::string>& heading,
+                                 const std::vector<std::string>& lines, std::string_view keys,
+                                 std::string_view keys_help);
 
 // A rectangle of the screen, absolute and 1-based, corners included.
 struct ScreenArea {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -68,6 +70,49 @@ TEST(ExploreCommand, FiveVoltsFromSevenToTwentyTheBuckIsMostEfficient) {
   for (const json& c : shown.at("candidates")) EXPECT_NE(c.at("review_worst"), "serious");
   EXPECT_EQ(shown.at("candidates").size() + shown.at("serious_hidden").get<std::size_t>(),
             all.size());
+}
+
+// The regulator and the rectifier count with their packages' outlines: the
+// same buck in the four packages differs in area by the packages' boards
+// alone (19.4 x 7.9 mm DIP-16 lead rows, 15.4 x 10.3 mm SO-24 lead tips,
+// a TO-220 standing 10.3 x 4.5 mm, the TO-3 flange 39.4 x 26.7 mm), and
+// the TO-220's 15.1 mm is the tallest of its parts.
+TEST(ExploreCommand, TheRegulatorAndTheRectifierCountWithTheirPackages) {
+  ShippedDir d;
+  const json doc = explore_json(d, "--vin 7:20 --ta 0:50 --vout 5 --iout 1 --all");
+  std::map<std::string, const json*> buck;  // by package
+  for (const json& c : doc.at("candidates"))
+    if (c.at("topology") == "buck" && c.at("diode") == "schottky" &&
+        c.at("magnetics") == "L standard")
+      buck.emplace(c.at("package").get<std::string>(), &c);
+  ASSERT_EQ(buck.size(), 4u);
+  const double t = buck.at("T")->at("area_mm2").get<double>();
+  const struct {
+    const char* package;
+    double more_than_t;  // mm^2
+  } cases[] = {{"N", 19.4 * 7.9 - 10.3 * 4.5},
+               {"M", 15.4 * 10.3 - 10.3 * 4.5},
+               {"K", 39.4 * 26.7 - 10.3 * 4.5}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(buck.at(c.package)->at("area_mm2").get<double>() - t, c.more_than_t, 1e-9)
+        << c.package;
+  for (const auto& [package, c] : buck) {
+    // U1 and D1 at least: the buck's parts without a row or a size add nothing.
+    EXPECT_GE(c->at("sized_parts").get<int>(), 2) << package;
+    EXPECT_GT(c->at("area_mm2").get<double>(), 0) << package;
+  }
+  EXPECT_EQ(buck.at("T")->at("height_mm").get<double>(), 15.1);
+
+  // At 0.2 A the VR6605 serves, in its own smaller packages: the 8-pin DIP's
+  // 9.3 x 7.9 mm lead rows against the 14-pin small outline's 8.7 x 6.0 mm.
+  const json light = explore_json(d, "--vin 7:12 --ta 0:50 --vout 5 --iout 0.2 --all");
+  std::map<std::string, double> small;  // area by package
+  for (const json& c : light.at("candidates"))
+    if (c.at("chip").get<std::string>().rfind("VR6605", 0) == 0 && c.at("diode") == "schottky" &&
+        c.at("magnetics") == "L standard")
+      small.emplace(c.at("package").get<std::string>(), c.at("area_mm2").get<double>());
+  ASSERT_TRUE(small.count("N") && small.count("M"));
+  EXPECT_NEAR(small.at("N") - small.at("M"), 9.3 * 7.9 - 8.7 * 6.0, 1e-9);
 }
 
 TEST(ExploreCommand, WhichTopologiesQualify) {
@@ -150,6 +195,87 @@ TEST(ExploreCommand, OtherCatalogueCapacitorsMeetTheLimits) {
 // Each ranking read back in order: candidates with a serious finding after
 // the others, and within each group the objective never gets worse from one
 // line to the next.
+// 7 to 20 V in, 5 V at 0.5 A out: the buck's limits are L > 288 uH at an
+// Iswpeak of 0.625 A. The first inductor of ind.cmp that meets them is the
+// SRR1280A-331K (330 uH, 1.1 A; the 330 uH CDH80D48 before it is rated
+// 0.57 A); the next larger ones rated for 0.625 A are the 390, 470 and
+// 560 uH SRR1280A parts. Each is typed as the engineer's inductance, and
+// `ampervale design` with the candidate's options takes that very part.
+TEST(ExploreCommand, OtherCatalogueInductorsMeetTheLimits) {
+  ShippedDir d;
+  const json doc = explore_json(d, "--vin 7:20 --ta 0:50 --vout 5 --iout 0.5 --all");
+  std::set<std::string> named, designed;
+  for (const json& c : doc.at("candidates")) {
+    if (c.at("topology") != "buck" || c.at("package") != "T" || c.at("diode") != "schottky")
+      continue;
+    const std::string magnetics = c.at("magnetics");
+    const auto space = magnetics.rfind(' ');
+    if (magnetics.find("SRR") == std::string::npos) continue;
+    named.insert(magnetics.substr(space + 1));
+    std::string line = "design";
+    for (const std::string& a : c.at("arguments").get<std::vector<std::string>>())
+      line += " '" + a + "'";
+    const BatchResult r = run_batch(d.dir.path, line + " --format json");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const json design = json::parse(r.out);
+    const json* l = named_row(design.at("components"), "L");
+    ASSERT_NE(l, nullptr) << line;
+    ASSERT_FALSE(l->at("parts").empty()) << line;
+    designed.insert(l->at("parts")[0].at("part_number").get<std::string>());
+  }
+  const std::set<std::string> expected = {"SRR1280A-391K", "SRR1280A-471K", "SRR1280A-561K"};
+  EXPECT_EQ(named, expected);
+  EXPECT_EQ(designed, expected);
+}
+
+// Each package with the coolings the thermal check accepts: in T and K the
+// weakest heat sink (or none) and sinks of half and a quarter of its
+// resistance, or of the package's 55 C/W (TO-220) or 35 C/W (TO-3) in free
+// air where it needs none, to a tenth of a C/W below; in N and M the least
+// copper area and the 9 square inches past which copper no longer helps.
+// A stronger cooling keeps the junction cooler.
+TEST(ExploreCommand, EachPackageWithTheCoolingsTheThermalCheckAccepts) {
+  ShippedDir d;
+  const json doc = explore_json(d, "--vin 9:36 --ta -20:70 --vout 5 --iout 1.5 --all");
+  // (topology, package) -> cooling figure (0: none) -> junction margin
+  std::map<std::pair<std::string, std::string>, std::map<double, double>> groups;
+  for (const json& c : doc.at("candidates")) {
+    const std::string magnetics = c.at("magnetics");
+    if (c.at("diode") != "schottky" || (magnetics != "L standard" && magnetics != "T1 standard"))
+      continue;
+    const double figure =
+        number_or(c.at("heat_sink_c_per_w"), 0) + number_or(c.at("copper_area_sq_in"), 0);
+    groups[{c.at("topology"), c.at("package")}][figure] = c.at("junction_margin_c").get<double>();
+  }
+  ASSERT_GE(groups.size(), 5u);
+  auto tenth_below = [](double x) { return std::floor(x * 10 + 1e-9) / 10; };
+  for (const auto& [key, coolings] : groups) {
+    SCOPED_TRACE(key.first + " " + key.second);
+    std::set<double> figures;
+    for (const auto& [figure, margin] : coolings) figures.insert(figure);
+    std::set<double> expected;
+    if (key.second == "T" || key.second == "K") {
+      // The largest sink, or none.
+      const double weakest = figures.count(0) ? 0 : *figures.rbegin();
+      const double base = weakest > 0 ? weakest : key.second == "T" ? 55 : 35;
+      expected = {weakest, tenth_below(base / 2), tenth_below(base / 4)};
+    } else {
+      expected = {*figures.begin(), 9};
+    }
+    EXPECT_EQ(figures, expected);
+    // From the weakest cooling to the strongest the margin grows.
+    std::vector<double> margins;
+    for (const auto& [figure, margin] : coolings) margins.push_back(margin);
+    if (key.second == "T" || key.second == "K") {
+      if (coolings.begin()->first == 0)
+        std::rotate(margins.begin(), margins.begin() + 1, margins.end());
+      EXPECT_TRUE(std::is_sorted(margins.rbegin(), margins.rend()));
+    } else {
+      EXPECT_TRUE(std::is_sorted(margins.begin(), margins.end()));
+    }
+  }
+}
+
 TEST(ExploreCommand, EachRankingIsInItsOrder) {
   struct Case {
     const char* rank;
@@ -210,13 +336,18 @@ TEST(ExploreCommand, PickWritesTheFilesOfDesignSave) {
   struct Case {
     const char* requirement;
     const char* topology;
-    const char* magnetics;  // what the candidate's magnetics name holds
+    const char* magnetics;      // what the candidate's magnetics name holds
+    const char* argument = "";  // what its `ampervale design` options hold
   };
   const Case cases[] = {
       {"--vin 9:36 --ta -20:70 --vout -12 --iout 0.5 --all", "flyback", "T1 standard"},
       {"--vin 9:36 --ta -20:70 --vout -12 --iout 0.5 --all", "flyback", "Cout1 "},
       {"--vin 9:36 --ta -20:70 --vout -12 --iout 0.5 --all", "buckboost", "uH"},
       {"--vin 7:20 --ta 0:50 --vout 5 --iout 1 --all", "buck", "uH"},
+      {"--vin 7:20 --ta 0:50 --vout 5 --iout 0.5 --all", "buck", " SRR1280A-"},
+      {"--vin 9:36 --ta -20:70 --vout 5 --iout 1.5 --all", "buck", "L standard", "--thermal T:"},
+      {"--vin 9:36 --ta -20:70 --vout 5 --iout 1.5 --all", "flyback", "T1 standard",
+       "--thermal M:9"},
   };
   for (const Case& c : cases) {
     ShippedDir explored, designed;
@@ -226,8 +357,11 @@ TEST(ExploreCommand, PickWritesTheFilesOfDesignSave) {
     for (const json& k : doc.at("candidates"))
       if (k.at("topology") == c.topology &&
           k.at("magnetics").get<std::string>().find(c.magnetics) != std::string::npos) {
-        pick = k.at("rank").get<int>();
         args = k.at("arguments").get<std::vector<std::string>>();
+        std::string joined;
+        for (const std::string& a : args) joined += a + " ";
+        if (joined.find(c.argument) == std::string::npos) continue;
+        pick = k.at("rank").get<int>();
         break;
       }
     ASSERT_GT(pick, 0) << c.topology;

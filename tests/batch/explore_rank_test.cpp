@@ -87,7 +87,13 @@ TEST(ExploreRanking, EachObjectiveOrdersWithTheSeriousLast) {
   // Equal scores keep the order the candidates were designed in.
   std::vector<Candidate> same = {candidate("X", 0.8, 100, 10, 60, 50, Severity::Ok),
                                  candidate("Y", 0.8, 100, 10, 60, 50, Severity::Ok)};
+  same[1].designed = 1;
   rank_candidates(same, RankBy::Efficiency);
+  EXPECT_EQ(order(same), "XY");
+  // ... also when a list ranked by another objective is ranked again (the
+  // interactive window's keys).
+  std::swap(same[0], same[1]);
+  rank_candidates(same, RankBy::Area);
   EXPECT_EQ(order(same), "XY");
 }
 

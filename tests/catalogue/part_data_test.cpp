@@ -142,6 +142,48 @@ TEST(PartTables, RowsThatCannotBeReadAreNamedByFileAndLine) {
   }
 }
 
+TEST(PartTables, PackageRowsGiveTheirOutlineUnderEachSpelling) {
+  const char* const header = "package | standard | also | body | footprint | source\n";
+  struct Case {
+    const char* row;
+    const char* error;  // "" for a row that is read
+  };
+  const Case cases[] = {
+      {"SMA (DO-214AC) | JEDEC DO-214AC | SMA, DO-214AC | 4.3x2.6x2.2mm | 5.1x2.6mm | ds-1", ""},
+      {"SMA (DO-214AC) | JEDEC DO-214AC | - | 4.3x2.6mm | - | ds-1",
+       "packages.txt:2: body \"4.3x2.6mm\" is not a length x width x height in mm"},
+      {"SMA (DO-214AC) | JEDEC DO-214AC | - | 4.3x2.6x2.2mm | 5.1x2.6x1mm | ds-1",
+       "packages.txt:2: footprint \"5.1x2.6x1mm\" is not a length x width in mm"},
+      {"SMA (DO-214AC) | JEDEC DO-214AC | SMA, | 4.3x2.6x2.2mm | - | ds-1",
+       "packages.txt:2: also \"SMA,\" has an empty name"},
+      {"SMA (DO-214AC) | JEDEC DO-214AC | - | 4.3x2.6x2.2mm | - | ds-9",
+       "packages.txt:2: source ds-9 is not in sources.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    PartData data;
+    std::vector<std::string> errors;
+    data.add_text("sources.txt", sources_text, errors);
+    data.add_text("packages.txt", std::string(header) + c.row + "\n", errors);
+    data.check_sources(errors);
+    if (*c.error != 0) {
+      EXPECT_EQ(errors, std::vector<std::string>{c.error});
+      continue;
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    for (const char* name : {"SMA (DO-214AC)", "SMA", "DO-214AC"}) {
+      const PackageData* p = data.package(name);
+      ASSERT_NE(p, nullptr) << name;
+      EXPECT_EQ(p->body.length_mm, 4.3);
+      EXPECT_EQ(p->body.height_mm, 2.2);
+      ASSERT_TRUE(p->footprint.has_value());
+      EXPECT_EQ(p->footprint->length_mm, 5.1);
+    }
+    EXPECT_EQ(data.package("SMB"), nullptr);
+    EXPECT_EQ(data.package("SMA (DO-214"), nullptr);  // a name is matched whole
+  }
+}
+
 TEST(PartTables, AHeaderWithOtherColumnsIsRefused) {
   PartData data;
   std::vector<std::string> errors;

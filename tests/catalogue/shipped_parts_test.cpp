@@ -70,6 +70,7 @@ TEST(PartsDatabase, EveryRowHasItsDatasheetAndEveryDatasheetARow) {
   EXPECT_GT(rows(d.resistors()), 1000u);
   EXPECT_GT(rows(d.diodes()), 40u);
   EXPECT_GT(rows(d.transformers()), 3u);
+  EXPECT_GT(rows(d.packages()), 15u);
   for (const Datasheet& s : d.sources()) {
     SCOPED_TRACE(s.id);
     EXPECT_TRUE(used.count(s.id)) << "sources.txt:" << s.line << " names no row's datasheet";
@@ -175,6 +176,23 @@ std::optional<Coded> coded(const std::string& part) {
   if (std::regex_match(part, m, scheme(R"(STPS(\d)H?(\d{3})[A-Z]*)")))
     return Coded{{}, {}, std::stod(m[2]), std::stod(m[1]), {}};
   return std::nullopt;
+}
+
+TEST(PartsDatabase, EveryDiodePackageHasAnOutlineTheLeadsCoveringTheBody) {
+  const PartData& d = shipped();
+  for (const DiodeData& r : d.diodes())
+    EXPECT_NE(d.package(r.package), nullptr) << r.file << ":" << r.line << " " << r.package;
+  std::set<std::string> names;
+  for (const PackageData& p : d.packages()) {
+    SCOPED_TRACE(p.part);
+    EXPECT_TRUE(names.insert(p.part).second);
+    for (const std::string& n : p.also) EXPECT_TRUE(names.insert(n).second) << n;
+    // Leads reach beyond the body; they never make a part's board smaller.
+    if (p.footprint) {
+      EXPECT_GE(p.footprint->length_mm, p.body.length_mm);
+      EXPECT_GE(p.footprint->width_mm, p.body.width_mm);
+    }
+  }
 }
 
 TEST(PartsDatabase, PartNumbersAgreeWithTheFiguresOfTheirRows) {

@@ -70,6 +70,57 @@ TEST(Alternatives, TheOneTakenGoesOnAsThatDesignRecalled) {
   EXPECT_EQ(slurp(dir.path / "ALT.LST"), slurp(recalled_dir.path / "ALT.LST"));
 }
 
+// In the window the keys of the status line rank the list as `ampervale
+// explore --rank` does; Enter takes the first under the last ranking.
+TEST(Alternatives, TheWindowsKeysRankAsTheCommandDoes) {
+  WorkDir dir, explored;
+  const RunResult r = run_program(dir.path, std::string(kInputs) +
+                                                "<F3> e A p M <Enter>  # each ranking, then\n"
+                                                "N N N N N N N N\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  struct Case {
+    const char* rank;
+    const char* heading;
+  };
+  const Case cases[] = {{"balanced", "best first by the balanced score"},
+                        {"efficiency", "best first by efficiency"},
+                        {"area", "best first by area"},
+                        {"parts", "best first by parts"},
+                        {"margin", "best first by margin"}};
+  int nth = 0;
+  std::string first_topology;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rank);
+    const std::string window =
+        screen_asking(r, "Select an alternative.  Press enter to take it, end to go back.", ++nth);
+    ASSERT_FALSE(window.empty());
+    EXPECT_NE(row(window, 4).find(c.heading), std::string::npos) << row(window, 4);
+    EXPECT_EQ(
+        status_row(window).rfind(" Rank by B balanced, E efficiency, A area, P parts, M margin", 0),
+        0u)
+        << status_row(window);
+    const BatchResult x =
+        run_batch(explored.path, std::string("explore --vin 7:20 --ta 0:50 --vout 5 --iout 1 "
+                                             "--all --format json --rank ") +
+                                     c.rank);
+    ASSERT_EQ(x.exit_code, 0) << x.err;
+    const nlohmann::json best = nlohmann::json::parse(x.out).at("candidates").at(0);
+    // The first line of the list: rank 1 and that candidate's chip and package.
+    const std::string first = row(window, 6);
+    EXPECT_NE(first.find(" 1 "), std::string::npos) << first;
+    EXPECT_NE(first.find(best.at("chip").get<std::string>() + " " +
+                         best.at("package").get<std::string>() + " "),
+              std::string::npos)
+        << first;
+    first_topology = best.at("topology");
+  }
+  const std::string taken = screen_asking(r, "Change any component values? (Y/N)", 2);
+  ASSERT_FALSE(taken.empty());
+  EXPECT_NE(row(taken, 25).find(first_topology == "flyback" ? "Flyback" : "Buck"),
+            std::string::npos)
+      << row(taken, 25);
+}
+
 // F3 and END back at the question, then N: the same files as N at once, and
 // the status line names F3 only while the question is asked.
 TEST(Alternatives, GoingBackLeavesTheDesignAsItWas) {
