@@ -1147,7 +1147,7 @@ std::vector<std::string> transient_lines(const Simulation& s) {
     }
   }
   if (!s.start_ups.empty()) {
-    out.push_back("Start-up    overshoot  regulated   inrush   peak I");
+    out.push_back("Start-up    overshoot  regulated     inrush   peak I");
     for (const StartUpResult& u : s.start_ups) {
       std::snprintf(b, sizeof b, "%6.2f V", u.vin);
       if (!u.ok) {
@@ -1159,7 +1159,7 @@ std::vector<std::string> transient_lines(const Simulation& s) {
         std::snprintf(regulated, sizeof regulated, "%6.2f ms", 1e3 * u.regulation_s);
       else
         std::snprintf(regulated, sizeof regulated, "not in %.0f ms", 1e3 * u.watch_s);
-      std::snprintf(b, sizeof b, "  %6.2f V  %6.1f mV  %-10s %5.3g A  %5.3g A%s", u.vin,
+      std::snprintf(b, sizeof b, "  %6.2f V  %6.1f mV  %-12s %5.3g A  %5.3g A%s", u.vin,
                     1e3 * u.overshoot_v, regulated, u.inrush_a, u.ipeak_a,
                     u.reaches_limit ? " at limit" : "");
       out.push_back(b);
