@@ -27,6 +27,7 @@ constexpr KeyName kNames[] = {
     {av::key::Tab, "<Tab>"},
     {av::key::F1, "<f1>"},
     {av::key::F2, "<F2>"},
+    {av::key::F3, "<f3>"},
     {av::key::Up, "<Up>"},
     {av::key::Down, "<DOWN>"},
     {av::key::Left, "<Left>"},
