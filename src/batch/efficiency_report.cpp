@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "batch/report.h"
 #include "efficiency/efficiency_text.h"
 
 namespace av::batch {
@@ -12,11 +13,6 @@ namespace av::batch {
 namespace {
 
 using json = nlohmann::json;
-
-json number_or_null(double x) {
-  if (!std::isfinite(x)) return nullptr;
-  return x;
-}
 
 // A point's figures; `ilmax` the first output's full load (A), nullopt when
 // the design has none.

@@ -47,11 +47,6 @@ std::string package_name(const std::string& letter) {
   return letter;
 }
 
-json number_or_null(const std::optional<double>& x) {
-  if (!x || !std::isfinite(*x)) return nullptr;
-  return *x;
-}
-
 json row_json(const Param& p) {
   json row;
   row["name"] = p.name;
@@ -167,6 +162,11 @@ std::string text_report(const DesignRun& run, const Review* review, const Effici
     for (const std::string& line : shown.lines) out += "  " + line + "\n";
   }
   return out;
+}
+
+json number_or_null(const std::optional<double>& x) {
+  if (!x || !std::isfinite(*x)) return nullptr;
+  return *x;
 }
 
 json json_report(const DesignRun& run, const RunFiles& files, const char* version) {

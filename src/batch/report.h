@@ -2,6 +2,7 @@
 // A batch design told to the engineer: the summary on the screen's terms,
 // and the JSON document of the whole design.
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "batch/design_run.h"
@@ -22,6 +23,10 @@ std::string text_report(const DesignRun& run, const Review* review = nullptr,
                         const Efficiency* efficiency = nullptr);
 
 // The whole design as one JSON document (its shape is in the README).
+// A figure for the JSON documents: null when it is missing or no finite
+// number.
+nlohmann::json number_or_null(const std::optional<double>& x);
+
 nlohmann::json json_report(const DesignRun& run, const RunFiles& files, const char* version);
 
 }  // namespace av::batch

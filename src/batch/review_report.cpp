@@ -2,18 +2,11 @@
 
 #include <cmath>
 
+#include "batch/report.h"
+
 namespace av::batch {
 
-namespace {
-
 using json = nlohmann::json;
-
-json number_or_null(double x) {
-  if (!std::isfinite(x)) return nullptr;
-  return x;
-}
-
-}  // namespace
 
 std::optional<Review> review_run(const DesignRun& run, const PartData* parts,
                                  const ReviewSettings& settings, const SimulatedReview* simulated) {

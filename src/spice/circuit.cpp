@@ -315,7 +315,8 @@ std::string netlist(const CircuitModel& m, const NetlistOptions& opt) {
   line(t, "R_SCOPE2 scope_mid scope 100");
   line(t, "C_SCOPE2 scope 0 " + num(kScopeTau / 100) + " IC=" + num(ic));
   line(t, "");
-  line(t, ".options method=gear reltol=1e-3 abstol=1e-9 vntol=1e-5 itl4=100");
+  line(t, std::string(".options method=") + (opt.trapezoidal ? "trap" : "gear") +
+              " reltol=1e-3 abstol=1e-9 vntol=1e-5 itl4=100");
   if (opt.tstop > 0) {
     line(t, ".tran " + num(opt.tmax) + " " + num(opt.tstop) + " 0 " + num(opt.tmax) +
                 (opt.start_up ? "" : " uic"));

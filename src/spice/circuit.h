@@ -80,6 +80,9 @@ struct NetlistOptions {
   std::optional<LoadStep> load_step;  // none: the load at Ilmax throughout
   std::optional<LineStep> line_step;  // none: the input at Vin throughout
   std::optional<StartUp> start_up;    // none: from the design's operating point
+  // The trapezoidal integration rule instead of gear's, for a run that
+  // stalls at a switching edge under gear's.
+  bool trapezoidal = false;
 };
 
 // The simulated time that brings the design to steady state from its

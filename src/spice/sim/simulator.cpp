@@ -657,7 +657,7 @@ LoadStepResult measure_load_step(const Run& r, const CircuitModel& m, double vin
   for (std::size_t i = 0; i < n; ++i)
     if (r.time[i] >= step.at && r.time[i] <= step.back)
       res.ipeak_a = std::max(res.ipeak_a, r.il[i]);
-  res.waves = waves_from(r, step.at - 5 * kPeriod, 4);
+  res.waves = waves_from(r, step.at - kStepLeadPeriods * kPeriod, 4);
   res.ok = true;
   return res;
 }
@@ -681,7 +681,7 @@ LineStepResult measure_line_step(const Run& r, const CircuitModel& m, const Line
   res.settle_up_s = up.settle_s;
   res.settle_down_s = down.settle_s;
   res.watch_s = step.back - step.at;
-  res.waves = waves_from(r, step.at - 5 * kPeriod, 4);
+  res.waves = waves_from(r, step.at - kStepLeadPeriods * kPeriod, 4);
   res.ok = true;
   return res;
 }
@@ -800,6 +800,23 @@ double step_watch(const CircuitModel& m) {
   return std::clamp(m.crossover_hz > 0 ? 10 / m.crossover_hz : 2e-3, 1e-3, 6e-3);
 }
 
+// A load step of the regulated output from `from` of Ilmax to all of it
+// and back, from the steady state reached after `settle` times the steady
+// run's length, each step watched for step_watch.
+NetlistOptions load_step_options(const CircuitModel& m, double vin, double from,
+                                 double settle = 1) {
+  NetlistOptions opt = transient_options(m, vin);
+  opt.tstop *= settle;
+  LoadStep step;
+  step.from = from;
+  step.at = opt.tstop;
+  step.back = step.at + step_watch(m);
+  opt.tstop = step.back + step_watch(m);
+  opt.tmax = kPeriod / 100;
+  opt.load_step = step;
+  return opt;
+}
+
 // Every run of the simulation of `m`.
 std::vector<Pending> plan_runs(const CircuitModel& m, bool with_loop, const TransientChoice& c) {
   std::vector<Pending> runs;
@@ -827,18 +844,9 @@ std::vector<Pending> plan_runs(const CircuitModel& m, bool with_loop, const Tran
     // From the steady state, each step watched for ten periods of the
     // loop's crossover; from light load the steady state takes longer.
     for (const double from : {0.5, light_fraction(m.outputs.front())})
-      for (double vin : vins) {
-        NetlistOptions opt = transient_options(m, vin);
-        if (from < 0.5) opt.tstop *= kLightSettling;
-        LoadStep step;
-        step.from = from;
-        step.at = opt.tstop;
-        step.back = step.at + step_watch(m);
-        opt.tstop = step.back + step_watch(m);
-        opt.tmax = kPeriod / 100;
-        opt.load_step = step;
-        add(m, vin, Kind::LoadStep, opt);
-      }
+      for (double vin : vins)
+        add(m, vin, Kind::LoadStep,
+            load_step_options(m, vin, from, from < 0.5 ? kLightSettling : 1));
     // Several outputs: each one at full load and the others light, and
     // each one light and the others at full load (the same two patterns
     // for two outputs), at Vinmin, where the outputs part furthest.
@@ -892,26 +900,14 @@ std::vector<Pending> plan_runs(const CircuitModel& m, bool with_loop, const Tran
     }
   }
   if (with_loop) {
-    // A small load step (90 to 100 % of Ilmax) at the loop's input, the
-    // limit out of the circuit: its ring-back against its dip gives the
-    // second-order estimate of the phase margin.
+    // The small-signal runs, the current limit out of the circuit. A small
+    // load step (90 to 100 % of Ilmax) at the loop's input: its ring-back
+    // against its dip gives the second-order estimate of the phase margin.
     CircuitModel small = m;
     small.current_limit = 0;
     const double vin = m.loop_vin > 0 ? m.loop_vin : m.vinmin;
-    NetlistOptions opt = transient_options(small, vin);
-    LoadStep step;
-    step.from = kSmallStepFrom;
-    step.at = opt.tstop;
-    step.back = step.at + step_watch(m);
-    opt.tstop = step.back + step_watch(m);
-    opt.tmax = kPeriod / 100;
-    opt.load_step = step;
-    add(small, vin, Kind::SmallStep, opt);
-  }
-  if (with_loop) {
-    // The loop at small signal, and again with half the tones' amplitude.
-    CircuitModel small = m;
-    small.current_limit = 0;
+    add(small, vin, Kind::SmallStep, load_step_options(small, vin, kSmallStepFrom));
+    // The loop, and again with half the tones' amplitude.
     for (const auto& [kind, scale] : {std::pair{Kind::Loop, 1.0}, std::pair{Kind::LoopHalf, 0.5}}) {
       Pending p;
       p.model = small;
@@ -973,6 +969,7 @@ Simulation simulate(const CircuitModel& m, const power_supply& design, bool with
   std::vector<Pending> pending = plan_runs(m, with_loop, choice);
   for (Pending& job : pending)
     job.child = start_run(lib, {netlist(job.model, job.opt), job.opt.tstop}, p);
+  LoopResult half;  // the loop at half the tones' amplitude
   for (Pending& job : pending) {
     Run r = job.child.pid > 0 ? finish_run(job.child)
                               : run_netlist(lib, netlist(job.model, job.opt), job.opt.tstop, p);
@@ -980,28 +977,16 @@ Simulation simulate(const CircuitModel& m, const power_supply& design, bool with
     // small") goes once more with the trapezoidal rule, which gets past
     // the edges where gear's rule stalls.
     if (!r.ok && r.error.find("too small") != std::string::npos) {
-      std::string text = netlist(job.model, job.opt);
-      const std::string gear = ".options method=gear", trap = ".options method=trap";
-      if (const std::size_t at = text.find(gear); at != std::string::npos)
-        text.replace(at, gear.size(), trap);
-      r = run_netlist(lib, text, job.opt.tstop, p);
+      job.opt.trapezoidal = true;
+      r = run_netlist(lib, netlist(job.model, job.opt), job.opt.tstop, p);
     }
     switch (job.kind) {
       case Kind::Loop:
-      case Kind::LoopHalf: {
-        const LoopResult l = measure_loop(r, job.loop);
-        if (job.kind == Kind::Loop) {
-          const bool half = s.loop.half_measured;
-          const double margin = s.loop.half_amplitude_margin_deg;
-          s.loop = l;
-          s.loop.half_measured = half;
-          s.loop.half_amplitude_margin_deg = margin;
-        } else {
-          s.loop.half_measured = l.measured;
-          s.loop.half_amplitude_margin_deg = l.phase_margin_deg;
-        }
+        s.loop = measure_loop(r, job.loop);
         break;
-      }
+      case Kind::LoopHalf:
+        half = measure_loop(r, job.loop);
+        break;
       case Kind::SmallStep: {
         if (r.ok) {
           const LoadStepResult l =
@@ -1085,6 +1070,8 @@ Simulation simulate(const CircuitModel& m, const power_supply& design, bool with
       }
     }
   }
+  s.loop.half_measured = half.measured;
+  s.loop.half_amplitude_margin_deg = half.phase_margin_deg;
   return s;
 }
 

@@ -55,6 +55,10 @@ struct LoopResult {
   std::vector<Point> points;  // the loop gain at each injected tone
 };
 
+// The waveforms of a load or line step start this many switching periods
+// before its first edge.
+constexpr int kStepLeadPeriods = 5;
+
 // The regulated output's response to its load stepped from half of Ilmax
 // to all of it and back (1 us edges), each step observed until it settles,
 // from the output averaged over a switching period (its ripple left out).

@@ -35,7 +35,7 @@ namespace {
 // waveforms, at most about 1500 samples (each bin's extremes kept, so the
 // ripple's band stays as wide as it is), its edges marked.
 report::SimulatedWaves response(const std::string& label, const Waveforms& w,
-                                std::vector<double> marks_s, double start_s) {
+                                const std::vector<double>& marks_s) {
   report::SimulatedWaves r;
   r.label = label;
   const std::size_t n = w.time.size();
@@ -54,7 +54,7 @@ report::SimulatedWaves response(const std::string& label, const Waveforms& w,
       r.v_out.push_back(w.v_out[i]);
     }
   }
-  for (double m : marks_s) r.marks.push_back(1e3 * (m - start_s));
+  for (double m : marks_s) r.marks.push_back(1e3 * m);
   return r;
 }
 
@@ -219,6 +219,8 @@ std::vector<std::pair<std::string, report::Table>> transient_tables(const Simula
 }  // namespace
 
 report::Simulation report_simulation(const Simulation& s) {
+  // A step's first edge in its waveforms' time.
+  constexpr double kLead = kStepLeadPeriods / kSwitchingFrequency;
   report::Simulation r;
   r.run = true;
   r.lines = simulation_lines(s);
@@ -229,23 +231,20 @@ report::Simulation report_simulation(const Simulation& s) {
     if (!l.ok || l.waves.time.empty()) continue;
     std::snprintf(b, sizeof b, "Load %.0f %% to %.0f %% and back at Vin = %.2f V", 100 * l.from,
                   100 * l.to, l.vin);
-    // The waveforms start five periods before the step.
-    const double before = 5 / kSwitchingFrequency;
-    r.transients.push_back(response(b, l.waves, {before, before + l.watch_s}, 0));
+    r.transients.push_back(response(b, l.waves, {kLead, kLead + l.watch_s}));
   }
   if (s.line_step && s.line_step->ok && !s.line_step->waves.time.empty()) {
     const LineStepResult& l = *s.line_step;
     std::snprintf(b, sizeof b, "Input %.2f V to %.2f V and back at full load", l.vin_low,
                   l.vin_high);
-    const double before = 5 / kSwitchingFrequency;
-    r.transients.push_back(response(b, l.waves, {before, before + l.watch_s}, 0));
+    r.transients.push_back(response(b, l.waves, {kLead, kLead + l.watch_s}));
   }
   for (const StartUpResult& u : s.start_ups) {
     if (!u.ok || u.waves.time.empty()) continue;
     std::snprintf(b, sizeof b, "Start-up: input 0 V to %.2f V in %.0f ms", u.vin, 1e3 * u.rise_s);
     std::vector<double> marks{u.rise_s};
     if (u.regulated) marks.push_back(u.regulation_s);
-    r.transients.push_back(response(b, u.waves, marks, 0));
+    r.transients.push_back(response(b, u.waves, marks));
   }
   if (s.available) r.figures = simulation_table(s);
   const WavesPicture p = waves_picture(s, s.title, s.primary_current);
